@@ -1,0 +1,50 @@
+// The game's only time source and its random numbers.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/event_sink.h"
+#include "platform/numeric.h"
+
+namespace lh {
+
+class Backend;
+
+constexpr double kTimerHz = 1193182.0 / 65536.0;      // PC timer tick, about 18.2065 Hz
+constexpr std::uint32_t kTicksPerDay = 1573043;        // ticks from midnight to midnight
+constexpr std::uint32_t kRandomStartState = 327680;    // 5 * 2^16, the generator at start-up
+
+// Time-of-day tick of a time of day in seconds: floor(S * 1193182 / 65536).
+std::uint32_t tick_of_time_of_day(double seconds);
+// What clock_seconds reads at tick N: floor(N * 6553600 / 1193182) / 100 as a single.
+single clock_value_of_tick(std::uint32_t tick);
+
+class Clock {
+ public:
+  Clock(Backend& backend, EventSink& events);
+  // Seconds since midnight, in steps of one timer tick; polls events on entry.
+  single clock_seconds();
+  // Hands the back end an idle point: nothing to do until the clock moves.
+  void idle();
+
+ private:
+  Backend& backend_;  // the time source
+  EventSink& events_;  // polled before each read
+};
+
+class Random {
+ public:
+  explicit Random(EventSink& events);
+  // Bits 8..23 of the state become w2 XOR w3 of the double's four 16-bit words.
+  void seed_random(double value);
+  // x = (x * 16598013 + 12820163) mod 2^24; returns x / 2^24.
+  single random_unit();
+  std::uint32_t state() const { return state_; }
+  void set_state(std::uint32_t state) { state_ = state & 0xFFFFFFu; }
+
+ private:
+  EventSink& events_;                    // polled before each operation
+  std::uint32_t state_ = kRandomStartState;  // the 24-bit generator state
+};
+
+}  // namespace lh

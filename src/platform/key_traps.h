@@ -1,0 +1,98 @@
+// Turns asynchronous happenings (a trapped key, the music running low, a failed
+// platform operation) into calls of the game's handlers at the points the game
+// chooses: handlers run only inside poll_events, on the game thread. Also holds the
+// keyboard buffer read by poll_key and ends the program.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/event_sink.h"
+#include "platform/numeric.h"
+
+namespace lh {
+
+using Handler = std::function<void()>;
+
+// Shift-state bits of a key's identity.
+constexpr std::uint8_t kShiftRight = 0x01;
+constexpr std::uint8_t kShiftLeft = 0x02;
+constexpr std::uint8_t kCtrl = 0x04;
+constexpr std::uint8_t kAlt = 0x08;
+constexpr std::uint8_t kScrollLock = 0x10;  // not part of a key's identity
+constexpr std::uint8_t kNumLock = 0x20;
+constexpr std::uint8_t kCapsLock = 0x40;
+constexpr std::uint8_t kExtended = 0x80;    // the separate cursor block of an enhanced keyboard
+
+// PC scan codes the game and the back ends name.
+constexpr std::uint8_t kScanEscape = 1;
+constexpr std::uint8_t kScanF1 = 59;
+constexpr std::uint8_t kScanF10 = 68;
+constexpr std::uint8_t kScanUp = 72;
+constexpr std::uint8_t kScanLeft = 75;
+constexpr std::uint8_t kScanRight = 77;
+constexpr std::uint8_t kScanDown = 80;
+
+// One key press or automatic repeat as the back end reports it.
+struct KeyPress {
+  std::uint8_t scan = 0;    // PC scan code
+  std::uint8_t shift = 0;   // shift-state byte, bit 7 for the extended prefix
+  int character = -1;       // code page 437 character, or -1 for a key without one
+};
+
+// Thrown by end_program and caught where the game thread began: unwinds the game
+// cleanly to main with the exit status.
+struct ProgramEnd {
+  int status = 0;
+};
+
+class KeyTraps final : public EventSink, public MusicEventLink {
+ public:
+  static constexpr int kFirstKeyTrap = 1;
+  static constexpr int kLastKeyTrap = 25;
+  static constexpr int kFirstUserTrap = 15;
+  static constexpr std::size_t kEventQueueSize = 42;
+  static constexpr std::size_t kKeyboardBufferSize = 15;  // the PC type-ahead buffer
+
+  KeyTraps();
+  ~KeyTraps();
+  KeyTraps(const KeyTraps&) = delete;
+  KeyTraps& operator=(const KeyTraps&) = delete;
+
+  // Game thread.
+  void poll_events() override;
+  void define_trap_key(int16 trap, std::string_view shift_and_scan);  // two characters
+  void enable_trap(int16 trap);
+  void disable_trap(int16 trap);
+  void hold_trap(int16 trap);
+  void set_trap_handler(int16 trap, Handler handler);
+  void set_music_handler(int16 threshold, Handler handler);
+  void music_event_on();
+  void music_event_off();
+  void set_failure_handler(Handler handler);
+  void raise_failure(int error_code) override;
+  std::string poll_key();
+  [[noreturn]] void end_program(int status);
+
+  bool in_failure() const;
+  int last_failure() const;
+
+  // Run by end_program before it unwinds: silences the voice and empties the queue.
+  void set_end_hook(Handler hook);
+
+  // Any thread: a key press or repeat arrives (releases are never reported).
+  void key_arrival(const KeyPress& key);
+
+  // MusicEventLink, any thread.
+  bool music_event_armed() const override;
+  int music_threshold() const override;
+  void mark_music_hit() override;
+
+ private:
+  struct State;
+  State* state_;  // see key_traps.cpp
+};
+
+}  // namespace lh

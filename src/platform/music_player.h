@@ -1,0 +1,59 @@
+// The single square-wave voice: music strings are parsed into timed tone and
+// silence entries in note_queue, which a playback clock works off in the background.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "platform/event_sink.h"
+#include "platform/numeric.h"
+
+namespace lh {
+
+class Backend;
+
+constexpr double kPlaybackTickHz = 1193182.0 / 2048.0;  // about 582.6 playback ticks per second
+constexpr int kPlaybackTicksPerClockTick = 32;           // 65536 / 2048
+constexpr std::uint16_t kSilenceDivisor = 18;            // 1193180 / 18 Hz: inaudible
+
+struct NoteEntry {
+  std::uint8_t kind = 0;        // 1: counted (note, rest, pause); 0: articulation gap
+  std::uint16_t ticks = 0;      // playback ticks
+  std::uint16_t divisor = 0;    // tone at 1193180 / divisor Hz; kSilenceDivisor for silence
+};
+
+class MusicPlayer {
+ public:
+  static constexpr std::size_t kQueueSize = 38;
+
+  // backend: idled during the full-queue and foreground waits. events: polled on
+  // entry to play, failures raised to it. link: the music event's trap.
+  MusicPlayer(Backend& backend, EventSink& events, MusicEventLink& link);
+  ~MusicPlayer();
+  MusicPlayer(const MusicPlayer&) = delete;
+  MusicPlayer& operator=(const MusicPlayer&) = delete;
+
+  // Game thread.
+  void play(std::string_view music);
+  // Silences the voice, empties the queue and stops the playback clock.
+  void stop();
+  // Observer of every play call, for the simulator's trace (string as passed).
+  void set_play_observer(std::function<void(std::string_view)> observer);
+
+  // Playback side (audio callback, timer thread or the headless back end): one tick.
+  void playback_tick();
+  // The divisor now sounding; 0 while the voice is silent (stopped or empty queue).
+  std::uint16_t voice_divisor() const;
+  bool playback_running() const;
+
+  // Inspection (any thread).
+  std::size_t queued_entries() const;
+  int counted_waiting() const;
+
+ private:
+  struct State;
+  State* state_;  // see music_player.cpp
+};
+
+}  // namespace lh

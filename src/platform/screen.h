@@ -1,0 +1,85 @@
+// The one display the game draws on: a 320 x 200 raster of colour attributes seen
+// through a 16-entry palette, addressed as 40 x 25 text cells of 8 x 8 glyphs.
+// Text and graphics share the pixels; a cell is read back by recognising its glyph.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "platform/backend.h"
+#include "platform/event_sink.h"
+#include "platform/numeric.h"
+
+namespace lh {
+
+class Screen {
+ public:
+  static constexpr int kRows = 25;             // text rows; row 25 lies below the text window
+  static constexpr int kWindowLastRow = 24;    // the text window (scroll area) is rows 1..24
+  static constexpr int kCellSize = 8;          // pixels per glyph side
+
+  // Modes the game passes to set_mode.
+  static constexpr int16 kModeText = 0;        // text only, 40 or 80 columns
+  static constexpr int16 kModeFourColour = 1;  // 320 x 200, attributes 0..3
+  static constexpr int16 kModeSixteenColour = 7;  // 320 x 200, attributes 0..15, the game's mode
+
+  // backend: which modes the display can show. events: polled on entry to every
+  // operation; failures (error 5) are raised to it.
+  Screen(const Backend& backend, EventSink& events);
+
+  void set_mode(int16 mode, int16 colour_switch, int16 draw_page, int16 shown_page);
+  void set_text_width(int16 columns);
+  void set_key_labels(bool on);
+  void reset_view();
+  void clear();
+  void locate(int16 row, int16 column);
+  void set_colour(int16 colour);
+  void print_text(std::string_view text, bool line_end);
+  void print_spaces(int16 n);
+  void print_formatted(std::string_view picture, std::initializer_list<single> values,
+                       bool line_end);
+  int16 cell_char(int16 row, int16 column);
+  void set_pixel(int16 x, int16 y, int16 colour);
+  int16 get_pixel(int16 x, int16 y);
+  void draw_circle(int16 cx, int16 cy, single radius, int16 colour);
+  void set_palette(int16 attribute, std::int32_t colour);
+
+  // Text helpers the game builds its prints from.
+  std::string char_string(int16 code);
+  std::string repeat_char(int16 n, int16 code);
+  std::string blanks(int16 n);
+  std::string left_part(std::string_view text, int16 n);
+  std::string right_part(std::string_view text, int16 n);
+  int16 text_length(std::string_view text);
+
+  // Read-only views for back ends, the simulator and tests (no polling).
+  const std::array<std::uint8_t, kScreenWidth * kScreenHeight>& raster() const { return raster_; }
+  const std::array<std::uint8_t, 16>& palette() const { return palette_; }
+  int mode() const { return mode_; }
+  int text_width() const { return width_; }
+  int cursor_row() const { return row_; }
+  int cursor_column() const { return column_; }
+  int text_colour() const { return colour_; }
+  // The glyph code recognised in a cell, without polling or range errors
+  // (row 1..25, column 1..40 of the raster); what cell_char returns for it.
+  int recognise_cell(int row, int column) const;
+  void snapshot(Picture& picture) const;
+
+ private:
+  // See screen.cpp.
+  const Backend& backend_;
+  EventSink& events_;
+  std::array<std::uint8_t, kScreenWidth * kScreenHeight> raster_{};
+  std::array<std::uint8_t, 16> palette_{};
+  int mode_ = kModeText;
+  int width_ = 80;
+  int row_ = 1;
+  int column_ = 1;
+  int colour_ = 7;
+  bool key_labels_ = false;
+};
+
+}  // namespace lh
