@@ -107,14 +107,29 @@ class Game {
   Step play_again_box();
 
  private:
+  // The two tunes that loop while the ship is not flying.
+  enum class Tune { Title, End };
+
   // Shared steps of several Parts.
   // Waits while clock_seconds is below the deadline; also ends at the midnight wrap.
   void wait_until(single deadline);
+  // One read of the clock inside a wait: true once the deadline is reached or the
+  // clock has wrapped at midnight. last_read carries the previous read of this wait
+  // (0 before the first).
+  bool wait_is_over(single deadline, single& last_read);
+  // Steps 10 to 21 of a flight pass: from the trail mark to the second wait.
+  Step finish_pass();
   // Sets marquee_pos to 1, then message to the text (the stage announcements).
   void announce(std::string_view text);
-  // Loads a tune's ten phrases into tune(1..10) and starts it from entry 1.
+  // Copies a tune's ten phrases into tune(1..10); only while the music event is off.
+  void load_tune(Tune which);
+  // Starts the tune in tune(1..10) from entry 1 and switches its refill on.
   void start_tune();
   void rewind_palette();
+  // Tells the observer (if any) that the cycle has reached a moment.
+  void notify(GameEvent event) {
+    if (observer_ != nullptr) observer_->on_event(event);
+  }
 
   GameState s_;            // every variable of the game
   Platform& p_;            // the four services

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 #include "platform/numeric.h"
@@ -12,7 +13,7 @@ namespace lh {
 // A fixed array indexed 1..N: star_x(i), colour_table(k), tune(i).
 template <typename T, int N>
 struct OneBased {
-  std::array<T, N> element{};
+  std::array<T, static_cast<std::size_t>(N)> element{};
 
   T& operator()(int index) { return element[static_cast<std::size_t>(index - 1)]; }
   const T& operator()(int index) const { return element[static_cast<std::size_t>(index - 1)]; }

@@ -10,9 +10,9 @@ namespace lh {
 
 class Backend;
 
-constexpr double kTimerHz = 1193182.0 / 65536.0;      // PC timer tick, about 18.2065 Hz
-constexpr std::uint32_t kTicksPerDay = 1573043;        // ticks from midnight to midnight
-constexpr std::uint32_t kRandomStartState = 327680;    // 5 * 2^16, the generator at start-up
+constexpr double kTimerHz = 1193182.0 / 65536.0;     // PC timer tick, about 18.2065 Hz
+constexpr std::uint32_t kTicksPerDay = 1573043;      // ticks from midnight to midnight
+constexpr std::uint32_t kRandomStartState = 327680;  // 5 * 2^16, the generator at start-up
 
 // Time-of-day tick of a time of day in seconds: floor(S * 1193182 / 65536).
 std::uint32_t tick_of_time_of_day(double seconds);
@@ -28,7 +28,7 @@ class Clock {
   void idle();
 
  private:
-  Backend& backend_;  // the time source
+  Backend& backend_;   // the time source
   EventSink& events_;  // polled before each read
 };
 
@@ -43,7 +43,7 @@ class Random {
   void set_state(std::uint32_t state) { state_ = state & 0xFFFFFFu; }
 
  private:
-  EventSink& events_;                    // polled before each operation
+  EventSink& events_;                        // polled before each operation
   std::uint32_t state_ = kRandomStartState;  // the 24-bit generator state
 };
 

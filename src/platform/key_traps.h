@@ -4,6 +4,7 @@
 // keyboard buffer read by poll_key and ends the program.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,7 +25,7 @@ constexpr std::uint8_t kAlt = 0x08;
 constexpr std::uint8_t kScrollLock = 0x10;  // not part of a key's identity
 constexpr std::uint8_t kNumLock = 0x20;
 constexpr std::uint8_t kCapsLock = 0x40;
-constexpr std::uint8_t kExtended = 0x80;    // the separate cursor block of an enhanced keyboard
+constexpr std::uint8_t kExtended = 0x80;  // the separate cursor block of an enhanced keyboard
 
 // PC scan codes the game and the back ends name.
 constexpr std::uint8_t kScanEscape = 1;
@@ -37,9 +38,9 @@ constexpr std::uint8_t kScanDown = 80;
 
 // One key press or automatic repeat as the back end reports it.
 struct KeyPress {
-  std::uint8_t scan = 0;    // PC scan code
-  std::uint8_t shift = 0;   // shift-state byte, bit 7 for the extended prefix
-  int character = -1;       // code page 437 character, or -1 for a key without one
+  std::uint8_t scan = 0;   // PC scan code
+  std::uint8_t shift = 0;  // shift-state byte, bit 7 for the extended prefix
+  int character = -1;      // code page 437 character, or -1 for a key without one
 };
 
 // Thrown by end_program and caught where the game thread began: unwinds the game
@@ -61,8 +62,10 @@ class KeyTraps final : public EventSink, public MusicEventLink {
   KeyTraps(const KeyTraps&) = delete;
   KeyTraps& operator=(const KeyTraps&) = delete;
 
-  // Game thread.
-  void poll_events() override;
+  // Game thread. The common case, nothing to do, is one atomic load.
+  void poll_events() override {
+    if (work_.load(std::memory_order_acquire) != 0) deliver_pending();
+  }
   void define_trap_key(int16 trap, std::string_view shift_and_scan);  // two characters
   void enable_trap(int16 trap);
   void disable_trap(int16 trap);
@@ -92,6 +95,12 @@ class KeyTraps final : public EventSink, public MusicEventLink {
 
  private:
   struct State;
+  // The rest of poll_events: collect hits, then deliver at most one event.
+  void deliver_pending();
+
+  // Hit marks (one bit per trap, set from any thread) and a bit that is set while
+  // event_queue holds an entry: zero means poll_events has nothing to do.
+  std::atomic<std::uint32_t> work_{0};
   State* state_;  // see key_traps.cpp
 };
 

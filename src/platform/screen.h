@@ -17,13 +17,13 @@ namespace lh {
 
 class Screen {
  public:
-  static constexpr int kRows = 25;             // text rows; row 25 lies below the text window
-  static constexpr int kWindowLastRow = 24;    // the text window (scroll area) is rows 1..24
-  static constexpr int kCellSize = 8;          // pixels per glyph side
+  static constexpr int kRows = 25;           // text rows; row 25 lies below the text window
+  static constexpr int kWindowLastRow = 24;  // the text window (scroll area) is rows 1..24
+  static constexpr int kCellSize = 8;        // pixels per glyph side
 
   // Modes the game passes to set_mode.
-  static constexpr int16 kModeText = 0;        // text only, 40 or 80 columns
-  static constexpr int16 kModeFourColour = 1;  // 320 x 200, attributes 0..3
+  static constexpr int16 kModeText = 0;           // text only, 40 or 80 columns
+  static constexpr int16 kModeFourColour = 1;     // 320 x 200, attributes 0..3
   static constexpr int16 kModeSixteenColour = 7;  // 320 x 200, attributes 0..15, the game's mode
 
   // backend: which modes the display can show. events: polled on entry to every
@@ -69,17 +69,43 @@ class Screen {
   void snapshot(Picture& picture) const;
 
  private:
-  // See screen.cpp.
-  const Backend& backend_;
-  EventSink& events_;
+  // A cell of the text-only mode, which keeps characters instead of pixels.
+  struct TextCell {
+    std::uint8_t code = 32;
+    std::uint8_t colour = 7;
+  };
+  static constexpr int kMaxTextWidth = 80;  // widest text screen (mode 0 after set_text_width(80))
+
+  // Raises error 5 to the failure handler; the caller then returns without a change.
+  void fail();
+  bool graphics_mode() const { return mode_ != kModeText; }
+  void reset_palette();
+  void blank_screen();
+  void draw_key_labels();
+  // Printing, line end and scroll (screen_print.cpp).
+  void put_char(std::uint8_t code);
+  void paint_cell(int row, int column, std::uint8_t code, std::uint8_t attribute);
+  void perform_line_end();
+  void scroll_window();
+  void clear_rows(int first_row, int last_row);
+  void put_field(std::string_view field, single value);
+  // Pixels (screen_graphics.cpp).
+  std::uint8_t pixel_attribute(int colour) const;
+  void plot(int x, int y, std::uint8_t attribute);
+
+  const Backend& backend_;  // tells which modes the display can show
+  EventSink& events_;       // polled on entry to every operation; receives error 5
+  // The pixels of modes 7 and 1, row-major, one attribute per pixel.
   std::array<std::uint8_t, kScreenWidth * kScreenHeight> raster_{};
-  std::array<std::uint8_t, 16> palette_{};
-  int mode_ = kModeText;
-  int width_ = 80;
-  int row_ = 1;
-  int column_ = 1;
-  int colour_ = 7;
-  bool key_labels_ = false;
+  std::array<std::uint8_t, 16> palette_{};  // attribute -> display colour 0..15
+  // The characters of the text-only mode, kRows rows of kMaxTextWidth cells.
+  std::array<TextCell, kMaxTextWidth * kRows> cells_{};
+  int mode_ = kModeText;     // the mode shown; the host starts in its text mode
+  int width_ = 80;           // text columns W
+  int row_ = 1;              // text cursor row 1..25
+  int column_ = 1;           // text cursor column 1..W + 1
+  int colour_ = 7;           // attribute printed glyphs are drawn in
+  bool key_labels_ = false;  // row 25 reserved for the function-key label line
 };
 
 }  // namespace lh

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "platform/backend.h"
@@ -17,7 +18,7 @@ class Synth;
 
 class HeadlessBackend final : public Backend {
  public:
-  static constexpr std::uint32_t kNoonTick = 786521;  // floor(43200 * 1193182 / 65536)
+  static constexpr std::uint32_t kNoonTick = 786521;   // floor(43200 * 1193182 / 65536)
   static constexpr std::uint32_t kSampleRate = 48000;  // Hz of the recorded speaker output
 
   struct Options {
@@ -50,13 +51,13 @@ class HeadlessBackend final : public Backend {
   const std::vector<std::int16_t>& samples() const { return samples_; }
 
  private:
-  Options options_;                 // start time, refused mode, sound recording
-  Platform* platform_ = nullptr;    // the services fed with keys and playback ticks
-  Synth* synth_ = nullptr;          // renders the playback; owned
-  std::uint64_t tick_ = 0;          // simulation tick
-  std::multimap<std::uint64_t, KeyPress> keys_;  // scheduled arrivals, in given order per tick
-  std::function<void(std::uint64_t)> tick_hook_;
-  std::vector<std::int16_t> samples_;  // recorded speaker output
+  Options options_;                               // start time, refused mode, sound recording
+  Platform* platform_ = nullptr;                  // the services fed with keys and playback ticks
+  std::unique_ptr<Synth> synth_;                  // renders the playback, from attach on
+  std::uint64_t tick_ = 0;                        // simulation tick
+  std::multimap<std::uint64_t, KeyPress> keys_;   // scheduled arrivals, in given order per tick
+  std::function<void(std::uint64_t)> tick_hook_;  // the simulator's per-tick look-out
+  std::vector<std::int16_t> samples_;             // recorded speaker output
 };
 
 }  // namespace lh

@@ -1,0 +1,111 @@
+// The least a window game of this kind must do: open a window as large as the game's,
+// and at every PC timer tick (18.2 per second) show a new 320 x 200 picture scaled into
+// it, sleeping in between. Nothing else: no game, no sound. Its CPU time and memory
+// are the floor the game's are measured against.
+//
+// usage: lh_window_floor SECONDS
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+namespace {
+
+constexpr int kRasterWidth = 320;
+constexpr int kRasterHeight = 200;
+constexpr double kTickHz = 1193182.0 / 65536.0;  // the PC timer tick
+
+// The game's own start size: the largest 4 x 3 multiple in 4/5 of the usable desktop.
+SDL_Point window_size() {
+  SDL_Rect usable{0, 0, 1024, 768};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  const int units = std::max(80, std::min(usable.w * 4 / 5 / 4, usable.h * 4 / 5 / 3));
+  return {units * 4, units * 3};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double seconds = argc > 1 ? std::atof(argv[1]) : 60.0;
+  // When set, receives the time the first picture was on screen, as the game's does.
+  const char* log_path = std::getenv("LUNAR_HOPPER_FIRST_PICTURE_LOG");
+  std::FILE* first_picture_log = log_path != nullptr ? std::fopen(log_path, "w") : nullptr;
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "lh_window_floor: %s\n", SDL_GetError());
+    return 1;
+  }
+  const SDL_Point size = window_size();
+  SDL_Window* window =
+      SDL_CreateWindow("WINDOW FLOOR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
+                       size.y, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Renderer* renderer =
+      window == nullptr
+          ? nullptr
+          : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  SDL_Texture* texture = renderer == nullptr ? nullptr
+                                             : SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                                 SDL_TEXTUREACCESS_STREAMING,
+                                                                 kRasterWidth, kRasterHeight);
+  if (texture == nullptr) {
+    std::fprintf(stderr, "lh_window_floor: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  const auto tick = std::chrono::duration<double>(1.0 / kTickHz);
+  for (long n = 0;; ++n) {
+    SDL_Event event;
+    bool quit = false;
+    while (SDL_PollEvent(&event) != 0) quit = quit || event.type == SDL_QUIT;
+    if (quit || Clock::now() - start >= std::chrono::duration<double>(seconds)) break;
+
+    // A new picture: bands that move one pixel per tick.
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+      for (int y = 0; y < kRasterHeight; ++y) {
+        auto* row =
+            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
+        for (int x = 0; x < kRasterWidth; ++x) {
+          row[x] = ((x + y + n) & 16) != 0 ? 0xFF55FFFFu : 0xFF000000u;
+        }
+      }
+      SDL_UnlockTexture(texture);
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    const int picture_width = std::min(width, height * 4 / 3);
+    const int picture_height = picture_width * 3 / 4;
+    const SDL_Rect area{(width - picture_width) / 2, (height - picture_height) / 2, picture_width,
+                        picture_height};
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, &area);
+    SDL_RenderPresent(renderer);
+    if (first_picture_log != nullptr) {
+      std::timespec now{};
+      std::timespec_get(&now, TIME_UTC);
+      std::fprintf(first_picture_log, "%lld.%09ld\n", static_cast<long long>(now.tv_sec),
+                   now.tv_nsec);
+      std::fclose(first_picture_log);
+      first_picture_log = nullptr;
+    }
+
+    std::this_thread::sleep_until(start +
+                                  std::chrono::duration_cast<Clock::duration>(tick * (n + 1)));
+  }
+  SDL_DestroyTexture(texture);
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return 0;
+}

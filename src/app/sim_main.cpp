@@ -1,0 +1,45 @@
+// lunar-hopper-sim: the game on a virtual clock, driven by the command line.
+// Exit status 0 when the program ended or the tick limit stopped it; 2 for bad input.
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "app/simulator/options.h"
+#include "app/simulator/simulation.h"
+
+namespace {
+
+constexpr int kExitBadInput = 2;  // a malformed command line or a file that cannot be written
+constexpr int kExitInternal = 1;  // the simulator itself failed
+
+int report(const std::string& line, int status) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  lh::CommandLine command = lh::parse_command_line(argc, argv);
+  switch (command.action) {
+    case lh::CommandLine::Action::Help:
+      std::fputs(command.message.c_str(), stdout);
+      return 0;
+    case lh::CommandLine::Action::Error:
+      return report(command.message, kExitBadInput);
+    case lh::CommandLine::Action::Run:
+      break;
+  }
+  try {
+    lh::Simulation simulation(std::move(command.options));
+    if (const std::string error = simulation.open_outputs(); !error.empty()) {
+      return report(error, kExitBadInput);
+    }
+    const lh::SimResult result = simulation.run();
+    if (!result.output_error.empty()) return report(result.output_error, kExitBadInput);
+    return 0;
+  } catch (const std::exception& error) {
+    return report(std::string("lunar-hopper-sim: ") + error.what(), kExitInternal);
+  }
+}

@@ -1,0 +1,162 @@
+#include "app/simulator/key_list.h"
+
+#include <array>
+#include <charconv>
+#include <stdexcept>
+#include <string>
+
+namespace lh {
+namespace {
+
+constexpr std::uint8_t kScanEnter = 28;  // the main Enter key
+constexpr std::uint8_t kScanSpace = 57;  // the space bar
+constexpr int kCharEscape = 27;
+constexpr int kCharEnter = 13;
+constexpr int kCharSpace = 32;
+
+// One row of the US keyboard: the scan code of its first key and the characters its
+// keys give without and with Shift, key by key.
+struct KeyRow {
+  std::uint8_t first_scan;
+  std::string_view plain;
+  std::string_view shifted;
+};
+
+// The printable keys of the US layout, row by row from the digits down.
+constexpr std::array<KeyRow, 4> kKeyRows{{
+    {2, "1234567890-=", "!@#$%^&*()_+"},
+    {16, "qwertyuiop[]", "QWERTYUIOP{}"},
+    {30, "asdfghjkl;'`", "ASDFGHJKL:\"~"},
+    {43, "\\zxcvbnm,./", "|ZXCVBNM<>?"},
+}};
+
+// A key without a character, known by its name.
+struct NamedKey {
+  std::string_view name;
+  KeyPress key;
+};
+
+// The named keys: the keypad arrows the traps catch, the separate cursor block that
+// reaches the keyboard buffer as 0 + scan code, and three keys with characters.
+constexpr std::array<NamedKey, 11> kNamedKeys{{
+    {"up", {kScanUp, 0, -1}},
+    {"down", {kScanDown, 0, -1}},
+    {"left", {kScanLeft, 0, -1}},
+    {"right", {kScanRight, 0, -1}},
+    {"cup", {kScanUp, kExtended, -1}},
+    {"cdown", {kScanDown, kExtended, -1}},
+    {"cleft", {kScanLeft, kExtended, -1}},
+    {"cright", {kScanRight, kExtended, -1}},
+    {"esc", {kScanEscape, 0, kCharEscape}},
+    {"enter", {kScanEnter, 0, kCharEnter}},
+    {"space", {kScanSpace, 0, kCharSpace}},
+}};
+
+// Shift states a press can carry.
+constexpr std::array<std::pair<std::string_view, std::uint8_t>, 5> kModifiers{{
+    {"shift", kShiftLeft},
+    {"ctrl", kCtrl},
+    {"alt", kAlt},
+    {"numlock", kNumLock},
+    {"capslock", kCapsLock},
+}};
+
+// The press of one printable character: its key's scan code, with left Shift held for
+// the characters on a key's upper half.
+std::optional<KeyPress> key_of_character(char c) {
+  const int code = static_cast<unsigned char>(c);
+  if (c == ' ') return KeyPress{kScanSpace, 0, kCharSpace};
+  for (const KeyRow& row : kKeyRows) {
+    if (const auto at = row.plain.find(c); at != std::string_view::npos) {
+      return KeyPress{static_cast<std::uint8_t>(row.first_scan + at), 0, code};
+    }
+    if (const auto at = row.shifted.find(c); at != std::string_view::npos) {
+      return KeyPress{static_cast<std::uint8_t>(row.first_scan + at), kShiftLeft, code};
+    }
+  }
+  return std::nullopt;
+}
+
+std::string quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
+
+}  // namespace
+
+std::optional<KeyPress> key_of_name(std::string_view name) {
+  for (const NamedKey& named : kNamedKeys) {
+    if (named.name == name) return named.key;
+  }
+  // ',', ':' and '+' separate the parts of a list and cannot be keys themselves.
+  if (name.size() == 1 && name != "," && name != ":" && name != "+") {
+    return key_of_character(name.front());
+  }
+  return std::nullopt;
+}
+
+std::optional<std::uint8_t> modifier_bit(std::string_view name) {
+  for (const auto& [modifier, bit] : kModifiers) {
+    if (modifier == name) return bit;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::uint64_t> parse_count(std::string_view text) {
+  std::uint64_t value = 0;
+  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+TimedKey parse_key_press(std::string_view item) {
+  const auto colon = item.find(':');
+  if (colon == std::string_view::npos) {
+    throw std::invalid_argument("key press " + quoted(item) + " is not TICK:KEY[+MOD...]");
+  }
+  const std::string_view tick_text = item.substr(0, colon);
+  const auto tick = parse_count(tick_text);
+  if (!tick) {
+    throw std::invalid_argument("key press " + quoted(item) + ": " + quoted(tick_text) +
+                                " is not a tick number");
+  }
+  if (*tick < 1) {
+    throw std::invalid_argument("key press " + quoted(item) + ": keys arrive from tick 1 on");
+  }
+  std::string_view rest = item.substr(colon + 1);
+  const std::string_view key_name = rest.substr(0, rest.find('+'));
+  if (key_name.empty()) {
+    throw std::invalid_argument("key press " + quoted(item) + " names no key");
+  }
+  auto key = key_of_name(key_name);
+  if (!key) {
+    throw std::invalid_argument("key press " + quoted(item) + ": unknown key " + quoted(key_name));
+  }
+  rest.remove_prefix(key_name.size());
+  while (!rest.empty()) {
+    rest.remove_prefix(1);  // the '+'
+    const std::string_view name = rest.substr(0, rest.find('+'));
+    const auto bit = modifier_bit(name);
+    if (!bit) {
+      throw std::invalid_argument("key press " + quoted(item) + ": unknown modifier " +
+                                  quoted(name));
+    }
+    key->shift = static_cast<std::uint8_t>(key->shift | *bit);
+    rest.remove_prefix(name.size());
+  }
+  return {*tick, *key};
+}
+
+std::vector<TimedKey> parse_key_list(std::string_view list) {
+  std::vector<TimedKey> keys;
+  if (list.empty()) return keys;  // an empty list presses nothing
+  while (true) {
+    const auto comma = list.find(',');
+    keys.push_back(parse_key_press(list.substr(0, comma)));
+    if (comma == std::string_view::npos) break;
+    list.remove_prefix(comma + 1);
+  }
+  return keys;
+}
+
+}  // namespace lh

@@ -1,0 +1,36 @@
+// Key presses written on the simulator's command line: TICK:KEY[+MOD...], the way a
+// player's keyboard would have reported them to the key traps.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/key_traps.h"
+
+namespace lh {
+
+// A key press and the simulation tick at which it arrives.
+using TimedKey = std::pair<std::uint64_t, KeyPress>;
+
+// The key a name stands for: up, down, left, right (numeric keypad), cup, cdown, cleft,
+// cright (separate cursor block), esc, enter, space, or one printable ASCII character
+// typed as it stands. Empty for anything else.
+std::optional<KeyPress> key_of_name(std::string_view name);
+
+// The shift-state bit a modifier name stands for (shift, ctrl, alt, numlock, capslock).
+std::optional<std::uint8_t> modifier_bit(std::string_view name);
+
+// One TICK:KEY[+MOD...] item. Throws std::invalid_argument naming the fault.
+TimedKey parse_key_press(std::string_view item);
+
+// A comma-separated list of items, in the order given; "" is no key at all.
+// Throws std::invalid_argument.
+std::vector<TimedKey> parse_key_list(std::string_view list);
+
+// A decimal count without sign (for ticks), or empty when the text is not one.
+std::optional<std::uint64_t> parse_count(std::string_view text);
+
+}  // namespace lh

@@ -1,0 +1,70 @@
+// The deterministic headless runner behind lunar-hopper-sim: the real game on the
+// headless back end, with scheduled key presses, an optional trace, screen pictures
+// and the speaker output. Tests drive it in-process.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/game.h"
+#include "platform/backend/headless/headless_backend.h"
+#include "platform/platform.h"
+
+namespace lh {
+
+struct SimOptions {
+  std::uint32_t start_tick = HeadlessBackend::kNoonTick;  // time-of-day tick at tick 0
+  std::vector<std::pair<std::uint64_t, KeyPress>> keys;   // arrivals, in the order given
+  int16 checkpoint = 0;          // checkpoint of the first run (0, 1000, 2000, 3000, 4000)
+  std::uint64_t ticks = 100000;  // stop when the clock would advance past this tick
+  std::string trace_path;        // JSON Lines trace; "-" is standard output; "" none
+  std::vector<std::pair<std::uint64_t, std::string>> screens;  // (tick, .png or .txt file)
+  std::string wav_path;            // speaker output, 48000 Hz 16-bit mono; "" none
+  bool no_sixteen_colour = false;  // the display refuses the 16-colour mode
+};
+
+struct SimResult {
+  bool ended = false;   // the program ended (end_program) rather than being stopped
+  int exit_status = 0;  // the status passed to end_program
+  std::uint64_t last_tick = 0;
+  std::string output_error;  // a one-line message if an output could not be completed
+};
+
+// Thrown by a test's observer to end a simulation early; run() returns normally.
+struct SimulationStop {};
+
+class Simulation {
+ public:
+  explicit Simulation(SimOptions options);
+  ~Simulation();
+  Simulation(const Simulation&) = delete;
+  Simulation& operator=(const Simulation&) = delete;
+
+  // Opens every output file for writing, before anything is simulated; returns a
+  // one-line message naming the first file that cannot be written, or "" when all
+  // can. run() calls it when it has not been called.
+  std::string open_outputs();
+
+  // Runs the program from start-up until it ends or the tick limit stops it; writes
+  // the requested trace, pictures and sound file. Runs once.
+  SimResult run();
+
+  // For in-process tests: called once per flight pass right after its collision test,
+  // and at every traced moment of the cycle. Either may throw SimulationStop.
+  void set_frame_observer(std::function<void(const GameState&, bool hit)> observer);
+  void set_event_observer(std::function<void(GameEvent)> observer);
+
+  HeadlessBackend& backend();
+  Platform& platform();
+  Game& game();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;  // see simulation.cpp
+};
+
+}  // namespace lh

@@ -1,0 +1,52 @@
+// The simulator's trace: one JSON object per line, "tick" and "event" first, written by
+// hand so that the same run always gives the same bytes.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "game/game.h"
+#include "game/game_state.h"
+
+namespace lh {
+
+// The name of a cycle moment in the trace: start_up, run_start, title, flight, ...
+std::string_view event_name(GameEvent event);
+
+// A single-precision value with 9 significant digits (enough to read back the same
+// single), shortest form: 0.0166999996, 43200, 1.00000002e-05.
+void append_single(std::string& out, single value);
+
+// A byte string as a JSON string, each byte b standing for the character U+00bb:
+// printable ASCII as it is (with \" and \\), every other byte as \u00bb.
+void append_json_bytes(std::string& out, std::string_view bytes);
+
+// The records, each one line without its line end.
+void append_event_record(std::string& out, std::uint64_t tick, GameEvent event);
+void append_play_record(std::string& out, std::uint64_t tick, std::string_view music);
+// Every GameState field under its own name, in the record's order; arrays from element 1.
+void append_frame_record(std::string& out, std::uint64_t tick, const GameState& state, bool hit);
+void append_exit_record(std::string& out, std::uint64_t tick, int status);
+void append_stop_record(std::string& out, std::uint64_t tick);
+
+// Writes the records to an open file (not owned), one per line.
+class TraceWriter {
+ public:
+  explicit TraceWriter(std::FILE* out) : out_(out) {}
+
+  void event(std::uint64_t tick, GameEvent event);
+  void play(std::uint64_t tick, std::string_view music);
+  void frame(std::uint64_t tick, const GameState& state, bool hit);
+  void exit(std::uint64_t tick, int status);
+  void stop(std::uint64_t tick);
+
+ private:
+  void write_line();
+
+  std::FILE* out_;    // the trace file or standard output
+  std::string line_;  // the record being built, reused so a frame allocates nothing
+};
+
+}  // namespace lh

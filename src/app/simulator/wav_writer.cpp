@@ -1,0 +1,74 @@
+#include "app/simulator/wav_writer.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <string_view>
+
+namespace lh {
+namespace {
+
+constexpr std::uint16_t kPcmFormat = 1;
+constexpr std::uint16_t kMonoChannels = 1;
+constexpr std::uint16_t kBitsPerSample = 16;
+constexpr std::uint16_t kBytesPerSample = kBitsPerSample / 8;
+constexpr std::uint32_t kFormatChunkBytes = 16;
+constexpr std::size_t kSamplesPerWrite = 4096;  // a bounded buffer, whatever the length
+
+void put_tag(std::vector<std::uint8_t>& out, std::string_view tag) {
+  out.insert(out.end(), tag.begin(), tag.end());
+}
+
+void put_u16(std::vector<std::uint8_t>& out, std::uint16_t value) {
+  out.push_back(static_cast<std::uint8_t>(value));
+  out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+void put_u32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8)
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> wav_header(std::uint32_t sample_rate, std::size_t sample_count) {
+  const std::uint64_t data_bytes = std::uint64_t{sample_count} * kBytesPerSample;
+  if (data_bytes > 0xFFFFFFFFu - (kWavHeaderBytes - 8)) {
+    throw std::length_error("speaker output too long for a WAV file");
+  }
+  std::vector<std::uint8_t> header;
+  header.reserve(kWavHeaderBytes);
+  put_tag(header, "RIFF");
+  put_u32(header, static_cast<std::uint32_t>(data_bytes + kWavHeaderBytes - 8));
+  put_tag(header, "WAVE");
+  put_tag(header, "fmt ");
+  put_u32(header, kFormatChunkBytes);
+  put_u16(header, kPcmFormat);
+  put_u16(header, kMonoChannels);
+  put_u32(header, sample_rate);
+  put_u32(header, sample_rate * kMonoChannels * kBytesPerSample);  // bytes per second
+  put_u16(header, kMonoChannels * kBytesPerSample);                // bytes per frame
+  put_u16(header, kBitsPerSample);
+  put_tag(header, "data");
+  put_u32(header, static_cast<std::uint32_t>(data_bytes));
+  return header;
+}
+
+bool write_wav(std::FILE* out, std::uint32_t sample_rate, std::span<const std::int16_t> samples) {
+  const std::vector<std::uint8_t> header = wav_header(sample_rate, samples.size());
+  if (std::fwrite(header.data(), 1, header.size(), out) != header.size()) return false;
+  std::array<std::uint8_t, kSamplesPerWrite * kBytesPerSample> buffer{};
+  for (std::size_t start = 0; start < samples.size(); start += kSamplesPerWrite) {
+    const std::size_t count = std::min(kSamplesPerWrite, samples.size() - start);
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto bits = static_cast<std::uint16_t>(samples[start + i]);
+      buffer[2 * i] = static_cast<std::uint8_t>(bits);
+      buffer[2 * i + 1] = static_cast<std::uint8_t>(bits >> 8);
+    }
+    const std::size_t bytes = count * kBytesPerSample;
+    if (std::fwrite(buffer.data(), 1, bytes, out) != bytes) return false;
+  }
+  return true;
+}
+
+}  // namespace lh

@@ -1,0 +1,59 @@
+#include "platform/backend/sdl/sdl_audio.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "platform/backend/common/timer_playback.h"
+#include "platform/synth.h"
+
+namespace lh {
+
+SdlSound::SdlSound(MusicPlayer& music) : music_(music) {
+  if (open_device()) return;
+  std::fprintf(stderr, "no sound: %s\n", SDL_GetError());
+  timer_ = std::make_unique<TimerPlayback>(music_);
+  timer_->start();
+}
+
+SdlSound::~SdlSound() {
+  stop();
+  if (SDL_WasInit(SDL_INIT_AUDIO) != 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlSound::open_device() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  SDL_AudioSpec wanted{};
+  wanted.freq = kRequestedRateHz;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 1;
+  wanted.samples = kBufferFrames;
+  wanted.callback = &SdlSound::fill;
+  wanted.userdata = this;
+  SDL_AudioSpec obtained{};
+  // Any rate will do (the synthesiser renders at whatever rate it is given); the
+  // format and channel count stay as asked, SDL converting if the device differs.
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (device_ == 0) return false;
+  rate_ = obtained.freq;
+  synth_ = std::make_unique<Synth>(music_, static_cast<std::uint32_t>(rate_));
+  SDL_PauseAudioDevice(device_, 0);
+  return true;
+}
+
+void SdlSound::stop() {
+  if (device_ != 0) {
+    SDL_CloseAudioDevice(device_);  // waits for a callback in progress
+    device_ = 0;
+  }
+  if (timer_) timer_->stop();
+}
+
+void SdlSound::fill(void* self, Uint8* stream, int length_bytes) {
+  auto& sound = *static_cast<SdlSound*>(self);
+  // The device runs S16 mono as asked: two bytes per sample.
+  sound.synth_->render(reinterpret_cast<std::int16_t*>(stream),
+                       static_cast<std::size_t>(length_bytes) / sizeof(std::int16_t));
+}
+
+}  // namespace lh

@@ -1,0 +1,53 @@
+// The program's two threads. SDL wants the window, its events and its presentation
+// on the main thread, so the game runs on a thread of its own: the main thread feeds
+// it key arrivals, shows the pictures it publishes and passes on a request to quit;
+// the game thread ends by returning its exit status.
+#pragma once
+
+#include <SDL_events.h>
+
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <thread>
+
+#include "platform/backend/sdl/picture_exchange.h"
+#include "platform/backend/sdl/sdl_backend.h"
+#include "platform/backend/sdl/sdl_video.h"
+#include "platform/key_traps.h"
+
+namespace lh {
+
+class SdlSession {
+ public:
+  // Registers the session's own events; call after the window opened.
+  SdlSession();
+  ~SdlSession();  // joins the game thread if join() was not called
+  SdlSession(const SdlSession&) = delete;
+  SdlSession& operator=(const SdlSession&) = delete;
+
+  // What the back end calls when a picture is waiting: wakes the main thread (once
+  // until it has looked).
+  std::function<void()> picture_signal();
+
+  // Starts the game thread. `game` runs the whole game and returns its exit status.
+  void start(std::function<int()> game);
+  // Main thread: events, keys and presentation until the game thread has finished.
+  void run_window(SdlVideo& video, SdlBackend& backend, KeyTraps& traps, PictureExchange& pictures);
+  // Waits for the game thread; its exit status.
+  int join();
+
+ private:
+  // One event: true when the picture must be drawn again.
+  bool handle(const SDL_Event& event, SdlVideo& video, SdlBackend& backend, KeyTraps& traps);
+  void note_first_picture(const Picture& picture);
+
+  Uint32 wake_event_ = 0;                   // a picture is waiting or the game has ended
+  std::atomic<bool> wake_pending_{false};   // a wake event is queued and not yet seen
+  std::atomic<bool> game_ended_{false};     // the game thread has returned
+  int exit_status_ = 0;                     // the game's status, valid once it ended
+  std::thread game_thread_;                 // runs the game
+  std::FILE* first_picture_log_ = nullptr;  // benchmark only: when the title first showed
+};
+
+}  // namespace lh

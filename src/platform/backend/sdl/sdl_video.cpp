@@ -1,0 +1,168 @@
+#include "platform/backend/sdl/sdl_video.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/backend/sdl/picture_colours.h"
+
+namespace lh {
+
+namespace {
+
+constexpr const char* kWindowTitle = "LUNAR HOPPER";
+constexpr int kMinimumWindowWidth = 320;   // the raster's own width ..
+constexpr int kMinimumWindowHeight = 240;  // .. at 4:3
+constexpr std::size_t kArgbBytes = 4;      // bytes of one 0xAARRGGBB pixel
+// The largest whole enlargement: 1920 x 1200, 9 MB. Beyond it the smooth step does the
+// rest; at 4K full screen that is a factor of 1.5, still crisp.
+constexpr int kLargestPrescale = 6;
+
+// The usable part of the first display (without panels and docks), or its whole mode.
+PixelSize usable_desktop() {
+  SDL_Rect bounds{};
+  if (SDL_GetDisplayUsableBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
+    return {bounds.w, bounds.h};
+  }
+  SDL_DisplayMode mode{};
+  if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+    return {mode.w, mode.h};
+  }
+  return {kScreenWidth * 4, kScreenHeight * 4 * 6 / 5};
+}
+
+SDL_Renderer* create_renderer(SDL_Window* window) {
+  // Accelerated with vsync first, whatever there is next.
+  for (const Uint32 flags :
+       {Uint32{SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC}, Uint32{0}}) {
+    if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags)) return renderer;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlVideo> SdlVideo::open(std::string& error) {
+  // Only real displays: without one SDL would fall back to its invisible offscreen
+  // driver and the game would run unseen. SDL_VIDEODRIVER still chooses, when set.
+  // Wayland needs the session's runtime directory; without it the attempt could only
+  // fail, and its library would say so on standard error.
+  const bool wayland_possible = std::getenv("XDG_RUNTIME_DIR") != nullptr;
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER,
+                          wayland_possible ? "x11,wayland,KMSDRM" : "x11,KMSDRM", SDL_HINT_DEFAULT);
+  // SIGINT and SIGTERM are the session's to handle (they reach the game thread directly).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Full screen stays up when another window takes the focus.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_APP_NAME, "Lunar Hopper");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<SdlVideo> video(new SdlVideo);
+  const PixelSize size = initial_window_size(usable_desktop());
+  video->window_ =
+      SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                       size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (video->window_ == nullptr) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(video->window_, kMinimumWindowWidth, kMinimumWindowHeight);
+  video->renderer_ = create_renderer(video->window_);
+  if (video->renderer_ == nullptr) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(video->renderer_, &info) == 0 && info.max_texture_width > 0 &&
+      info.max_texture_height > 0) {
+    video->largest_factor_ = std::max(1, std::min(info.max_texture_width / kScreenWidth,
+                                                  info.max_texture_height / kScreenHeight));
+  } else {
+    video->largest_factor_ = kLargestPrescale;
+  }
+  video->largest_factor_ = std::min(video->largest_factor_, kLargestPrescale);
+  if (video->enlarged_texture(1) == nullptr) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  // Black from the first instant, before the game has drawn anything.
+  SDL_SetRenderDrawColor(video->renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(video->renderer_);
+  SDL_RenderPresent(video->renderer_);
+  return video;
+}
+
+SdlVideo::~SdlVideo() {
+  if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlVideo::recreate_textures() {
+  if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
+  enlarged_ = nullptr;
+  enlarged_factor_ = 0;
+}
+
+SDL_Texture* SdlVideo::enlarged_texture(int factor) {
+  factor = std::clamp(factor, 1, largest_factor_);
+  if (enlarged_ != nullptr && enlarged_factor_ == factor) return enlarged_;
+  if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
+  enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                kScreenWidth * factor, kScreenHeight * factor);
+  enlarged_factor_ = enlarged_ == nullptr ? 0 : factor;
+  if (enlarged_ != nullptr) SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
+  return enlarged_;
+}
+
+bool SdlVideo::minimised() const {
+  return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
+void SdlVideo::fill_bars(PixelSize output, const PixelRect& area) {
+  std::array<SDL_Rect, 2> bars{};
+  if (area.x > 0) {  // pillarbox: left and right
+    bars[0] = {0, 0, area.x, output.height};
+    bars[1] = {area.x + area.width, 0, output.width - area.x - area.width, output.height};
+  } else if (area.y > 0) {  // letterbox: above and below
+    bars[0] = {0, 0, output.width, area.y};
+    bars[1] = {0, area.y + area.height, output.width, output.height - area.y - area.height};
+  } else {
+    return;  // the picture covers the whole window
+  }
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderFillRects(renderer_, bars.data(), static_cast<int>(bars.size()));
+}
+
+void SdlVideo::present(const Picture& picture) {
+  if (minimised()) return;
+  PixelSize output;
+  if (SDL_GetRendererOutputSize(renderer_, &output.width, &output.height) != 0) return;
+  const PixelRect area = picture_area(output);
+  SDL_Texture* texture = enlarged_texture(prescale_factor({area.width, area.height}));
+  if (texture == nullptr) return;
+  void* pixels = nullptr;
+  int pitch_bytes = 0;
+  if (SDL_LockTexture(texture, nullptr, &pixels, &pitch_bytes) != 0) return;
+  picture_to_argb(picture, enlarged_factor_, static_cast<std::uint32_t*>(pixels),
+                  pitch_bytes / static_cast<int>(kArgbBytes));
+  SDL_UnlockTexture(texture);
+
+  fill_bars(output, area);
+  const SDL_Rect destination{area.x, area.y, area.width, area.height};
+  SDL_RenderCopy(renderer_, texture, nullptr, &destination);
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlVideo::toggle_fullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+}  // namespace lh

@@ -1,0 +1,55 @@
+// The game's window: shows published pictures at 4:3, crisp at any size, letterboxed
+// or pillarboxed in black, sharp on HiDPI displays, and switches to and from full
+// screen. Main thread only.
+//
+// Each picture is enlarged by a whole number with hard pixel edges while its colours
+// are looked up, straight into a streaming texture, which the renderer then scales
+// smoothly into the window: one texture upload and one draw per picture. (Enlarging
+// on the GPU through a render target costs a second pass, which on a software GL such
+// as a virtual machine's more than doubles the cost of showing a picture.)
+#pragma once
+
+#include <SDL_render.h>
+#include <SDL_video.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/backend/sdl/sdl_scaling.h"
+
+namespace lh {
+
+class SdlVideo {
+ public:
+  // Opens the window, or returns null with the reason in `error` (no display, no
+  // renderer). Initialises SDL's video on the way.
+  static std::unique_ptr<SdlVideo> open(std::string& error);
+  ~SdlVideo();
+  SdlVideo(const SdlVideo&) = delete;
+  SdlVideo& operator=(const SdlVideo&) = delete;
+
+  // Draws the picture and presents it (waiting for the display's refresh where the
+  // renderer has vsync). Nothing is drawn while the window is minimised.
+  void present(const Picture& picture);
+  // The renderer lost its textures (device or target reset): make them again.
+  void recreate_textures();
+  void toggle_fullscreen();
+  bool minimised() const;
+  Uint32 window_id() const { return SDL_GetWindowID(window_); }
+
+ private:
+  SdlVideo() = default;
+  // The texture for pictures enlarged by `factor` (made anew when the factor changes);
+  // null if the renderer cannot make it.
+  SDL_Texture* enlarged_texture(int factor);
+  void fill_bars(PixelSize output, const PixelRect& area);
+
+  SDL_Window* window_ = nullptr;      // the one window
+  SDL_Renderer* renderer_ = nullptr;  // accelerated with vsync where the system offers it
+  SDL_Texture* enlarged_ = nullptr;   // the latest picture, enlarged by a whole number
+  int enlarged_factor_ = 0;           // the factor enlarged_ was made for
+  int largest_factor_ = 1;            // the largest the renderer's texture size allows
+};
+
+}  // namespace lh

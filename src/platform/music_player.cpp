@@ -1,0 +1,211 @@
+#include "platform/music_player.h"
+
+#include <array>
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "platform/backend.h"
+#include "platform/music_parser.h"
+
+namespace lh {
+namespace {
+
+// Guards the note queue, its counted-entry count and the entry now sounding between
+// the game thread and the playback side. Every hold is a few instructions (one
+// entry in or out, one tick), never a wait or a rendered sample, so the playback
+// side spins only briefly and yields the processor if the game thread was
+// pre-empted while holding it.
+class QueueLock {
+ public:
+  void lock() noexcept {
+    int spins = 0;
+    while (locked_.exchange(true, std::memory_order_acquire)) {
+      while (locked_.load(std::memory_order_relaxed)) {
+        if (++spins > kSpinsBeforeYield) {
+          std::this_thread::yield();
+        }
+      }
+    }
+  }
+  void unlock() noexcept { locked_.store(false, std::memory_order_release); }
+
+ private:
+  static constexpr int kSpinsBeforeYield = 64;  // a hold is far shorter than this
+  std::atomic<bool> locked_{false};             // held by whichever side touches the queue
+};
+
+}  // namespace
+
+struct MusicPlayer::State {
+  State(Backend& backend_in, EventSink& events_in, MusicEventLink& link_in)
+      : backend(backend_in), events(events_in), link(link_in) {}
+
+  bool try_append(const NoteEntry& entry);
+  void start_playback();
+  bool music_nearly_ended();
+
+  Backend& backend;        // idled while play waits for the queue or the music
+  EventSink& events;       // polled on entry to play; told of malformed strings
+  MusicEventLink& link;    // the music event's trap: armed state, threshold, hit mark
+  MusicSettings settings;  // game thread only: persists from one string to the next
+  std::function<void(std::string_view)> play_observer;  // the simulator's trace
+
+  mutable QueueLock lock;                     // guards everything below
+  std::array<NoteEntry, kQueueSize> queue{};  // note_queue, a ring
+  std::size_t head = 0;                       // index of the oldest queued entry
+  std::size_t count = 0;                      // entries queued
+  int counted_waiting = 0;                    // counted entries among them
+  std::uint16_t remaining_ticks = 0;          // of the entry now sounding
+  std::uint16_t voice = 0;                    // divisor now sounding; 0 when the voice is silent
+  bool running = false;                       // the playback clock runs
+};
+
+bool MusicPlayer::State::try_append(const NoteEntry& entry) {
+  std::lock_guard guard(lock);
+  if (count == kQueueSize) {
+    return false;
+  }
+  queue[(head + count) % kQueueSize] = entry;
+  ++count;
+  if (entry.kind == 1) {
+    ++counted_waiting;
+  }
+  return true;
+}
+
+void MusicPlayer::State::start_playback() {
+  std::lock_guard guard(lock);
+  running = true;
+}
+
+bool MusicPlayer::State::music_nearly_ended() {
+  std::lock_guard guard(lock);
+  // A trailing gap may still be queued: the music has as good as ended.
+  return (counted_waiting | remaining_ticks) < 2;
+}
+
+MusicPlayer::MusicPlayer(Backend& backend, EventSink& events, MusicEventLink& link)
+    : state_(new State(backend, events, link)) {}
+
+MusicPlayer::~MusicPlayer() {
+  delete state_;
+}
+
+void MusicPlayer::play(std::string_view music) {
+  State& s = *state_;
+  if (s.play_observer) {
+    s.play_observer(music);
+  }
+  s.events.poll_events();
+
+  MusicStringReader reader(music);
+  bool queued_any = false;
+  for (;;) {
+    const ParsedCommand command = reader.next(s.settings);
+    if (command.result == CommandResult::end) {
+      break;
+    }
+    if (command.result == CommandResult::malformed) {
+      // The commands before this one keep their effect and their notes play.
+      if (queued_any) {
+        s.start_playback();
+      }
+      s.events.raise_failure(kIllegalFunctionCall);
+      return;
+    }
+    for (std::size_t i = 0; i < command.entry_count; ++i) {
+      // A full queue holds the game up, background mode too, until the playback
+      // has taken an entry off; a tone that fitted keeps its place and only its
+      // gap waits. No trapped event is delivered meanwhile.
+      while (!s.try_append(command.entries[i])) {
+        s.start_playback();
+        s.backend.idle();
+      }
+      queued_any = true;
+    }
+  }
+  if (queued_any) {
+    s.start_playback();
+  }
+  if (s.settings.foreground) {
+    while (!s.music_nearly_ended()) {
+      s.backend.idle();
+    }
+  }
+}
+
+void MusicPlayer::stop() {
+  State& s = *state_;
+  std::lock_guard guard(s.lock);
+  s.head = 0;
+  s.count = 0;
+  s.counted_waiting = 0;
+  s.remaining_ticks = 0;
+  s.voice = 0;
+  s.running = false;
+}
+
+void MusicPlayer::set_play_observer(std::function<void(std::string_view)> observer) {
+  state_->play_observer = std::move(observer);
+}
+
+void MusicPlayer::playback_tick() {
+  State& s = *state_;
+  int counted_including_this = 0;  // set when a counted entry starts to sound
+  {
+    std::lock_guard guard(s.lock);
+    if (!s.running) {
+      return;
+    }
+    if (s.remaining_ticks > 0) {
+      --s.remaining_ticks;
+      if (s.remaining_ticks > 0) {
+        return;
+      }
+    }
+    if (s.count == 0) {
+      s.voice = 0;
+      s.running = false;
+      return;
+    }
+    const NoteEntry entry = s.queue[s.head];
+    s.head = (s.head + 1) % kQueueSize;
+    --s.count;
+    if (entry.kind == 1) {
+      counted_including_this = s.counted_waiting;
+      --s.counted_waiting;
+    }
+    s.voice = entry.divisor;
+    s.remaining_ticks = entry.ticks;
+  }
+  // The trap is asked outside the lock: a low-water hit when the queue, this entry
+  // included, is down to the threshold; the game's handler refills it in time.
+  if (counted_including_this > 0 && s.link.music_event_armed() &&
+      counted_including_this == s.link.music_threshold()) {
+    s.link.mark_music_hit();
+  }
+}
+
+std::uint16_t MusicPlayer::voice_divisor() const {
+  std::lock_guard guard(state_->lock);
+  return state_->voice;
+}
+
+bool MusicPlayer::playback_running() const {
+  std::lock_guard guard(state_->lock);
+  return state_->running;
+}
+
+std::size_t MusicPlayer::queued_entries() const {
+  std::lock_guard guard(state_->lock);
+  return state_->count;
+}
+
+int MusicPlayer::counted_waiting() const {
+  std::lock_guard guard(state_->lock);
+  return state_->counted_waiting;
+}
+
+}  // namespace lh

@@ -1,0 +1,142 @@
+// The end of a run: the explosion after a collision, the escape after the fifth
+// stage, and the closing box that asks whether to play again.
+#include <string>
+#include <string_view>
+
+#include "game/game.h"
+
+namespace lh {
+
+namespace {
+
+constexpr std::string_view kBlewUp = "YOU BLEW UP!";
+constexpr std::string_view kEscaped = "YOU ESCAPED!";
+constexpr std::string_view kExplosionSound = "MB O1 T255 ML E2 C1";
+
+constexpr int16 kStatusRow = 25;
+constexpr int16 kLineWidth = 40;
+
+// The explosion: coloured circles of radius 1..29, nothing at 30, black circles of
+// radius 1..29 from pass 31 to 59, then two quiet passes: 61 in all.
+constexpr single kExplosionDeadlineSeconds = 0.0333F;  // each pass lasts one or two ticks
+constexpr int16 kWipeStart = 30;                       // passes of coloured rings before the wipe
+constexpr int16 kWipeEnd = 60;                         // the last pass is the one after this
+constexpr int16 kCircleColours = 15;  // random_int(15): a colour 1..15 per ring
+constexpr int16 kCellCentre = 4;      // the centre is the fifth pixel across and down
+
+// After the fifth stage the ship flies on through empty space up to this distance.
+constexpr int16 kLastEscapeDistance = 5150;
+
+// 9 blanks, the text, 9 blanks: the whole row, without a line end, so nothing scrolls.
+constexpr std::string_view kBoxHighScorePicture = "         HIGH SCORE = #,###,###         ";
+constexpr std::string_view kPlayAgain = " PLAY AGAIN (Y/N) ? ";
+constexpr int16 kBoxInside = 20;  // cells between the box's edges
+constexpr int16 kBoxColumn = 10;  // the box spans columns 10..31, rows 10..14
+constexpr int16 kBoxTopRow = 10;
+
+bool says_yes(const std::string& key) { return key == "Y" || key == "y"; }
+bool says_no(const std::string& key) { return key == "N" || key == "n"; }
+
+}  // namespace
+
+Step Game::blow_up() {
+  notify(GameEvent::BlowUp);
+  s_.message = kBlewUp;
+  int16 explosion_frame = 0;
+  p_.music.play(kExplosionSound);
+  // Keys typed during the flight cannot answer.
+  flush_keys();
+
+  p_.screen.locate(kStatusRow, 1);
+  p_.screen.print_text(p_.screen.blanks(kLineWidth), false);
+  // The last frame erased its stars before the collision was found; show them again.
+  redraw_stars();
+
+  const auto cx = wrap16(8 * s_.ship_col - kCellCentre);
+  const auto cy = wrap16(8 * s_.ship_row - kCellCentre);
+  for (;;) {
+    s_.deadline_a =
+        to_single(static_cast<double>(p_.clock.clock_seconds()) + kExplosionDeadlineSeconds);
+    s_.last_key = p_.traps.poll_key();
+    explosion_frame = wrap16(explosion_frame + 1);
+    if (explosion_frame < kWipeStart) {
+      p_.screen.draw_circle(cx, cy, explosion_frame, random_int(kCircleColours));
+    }
+    if (explosion_frame > kWipeStart && explosion_frame < kWipeEnd) {
+      p_.screen.draw_circle(cx, cy, static_cast<single>(explosion_frame - kWipeStart), 0);
+    }
+    // The answers act at once, in the middle of the explosion; the music event is
+    // already off during a flight, so nothing else needs stopping.
+    if (says_yes(s_.last_key)) return Step::RunStart;
+    if (says_no(s_.last_key)) return Step::Quit;
+    wait_until(s_.deadline_a);
+    if (explosion_frame > kWipeEnd) return Step::Box;
+  }
+}
+
+bool Game::escape_check() {
+  // Up to 5150 the flight goes on without hazards; what is on the screen scrolls away.
+  if (s_.distance <= kLastEscapeDistance) return false;
+  notify(GameEvent::Escape);
+  s_.message = kEscaped;
+  flush_keys();
+  // No sound: the screen stays as the last frame drew it.
+  return true;
+}
+
+Step Game::play_again_box() {
+  notify(GameEvent::Box);
+  load_tune(Tune::End);
+  start_tune();
+
+  p_.screen.set_colour(s_.colour(15));
+  p_.screen.locate(kStatusRow, 1);
+  p_.screen.print_formatted(kBoxHighScorePicture, {s_.high_score}, false);
+
+  // Every cell of rows 10..14, columns 10..31, so the box hides the field beneath it.
+  // Each row ends with a line end, which above the window's last row only moves down.
+  const int16 n = round_to_int16(
+      static_cast<double>(kBoxInside - p_.screen.text_length(s_.message)) / 2.0);
+  p_.screen.locate(kBoxTopRow, kBoxColumn);
+  p_.screen.print_text(p_.screen.char_string(201), false);
+  p_.screen.print_text(p_.screen.repeat_char(kBoxInside, 205), false);
+  p_.screen.print_text(p_.screen.char_string(187), true);
+  p_.screen.locate(kBoxTopRow + 1, kBoxColumn);
+  p_.screen.print_text(p_.screen.char_string(186), false);
+  p_.screen.print_text(p_.screen.blanks(n), false);
+  p_.screen.print_text(s_.message, false);
+  p_.screen.print_text(p_.screen.blanks(n), false);
+  p_.screen.print_text(p_.screen.char_string(186), true);
+  p_.screen.locate(kBoxTopRow + 2, kBoxColumn);
+  p_.screen.print_text(p_.screen.char_string(199), false);
+  p_.screen.print_text(p_.screen.repeat_char(kBoxInside, 196), false);
+  p_.screen.print_text(p_.screen.char_string(182), true);
+  p_.screen.locate(kBoxTopRow + 3, kBoxColumn);
+  p_.screen.print_text(p_.screen.char_string(186), false);
+  p_.screen.print_text(kPlayAgain, false);
+  p_.screen.print_text(p_.screen.char_string(186), true);
+  p_.screen.locate(kBoxTopRow + 4, kBoxColumn);
+  p_.screen.print_text(p_.screen.char_string(200), false);
+  p_.screen.print_text(p_.screen.repeat_char(kBoxInside, 205), false);
+  p_.screen.print_text(p_.screen.char_string(188), true);
+
+  // Only a key pressed after the box appeared answers it. Without this, on the escape
+  // path last_key still holds the key that started the run (or one the flush read),
+  // and a run started with "Y" or "N" would be answered before the player saw the box.
+  s_.last_key.clear();
+  for (;;) {
+    if (says_yes(s_.last_key)) {
+      p_.traps.music_event_off();
+      return Step::RunStart;
+    }
+    if (says_no(s_.last_key)) {
+      p_.traps.music_event_off();
+      return Step::Quit;
+    }
+    s_.last_key = p_.traps.poll_key();
+    // Nothing typed yet: let the clock run on while the end tune loops.
+    if (s_.last_key.empty()) p_.clock.idle();
+  }
+}
+
+}  // namespace lh

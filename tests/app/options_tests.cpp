@@ -1,0 +1,173 @@
+// The command line: every option's accepted forms and the bad input that must stop the
+// simulator before it simulates anything.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/simulator/key_list.h"
+#include "app/simulator/options.h"
+
+namespace lh {
+namespace {
+
+CommandLine parse(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "lunar-hopper-sim");
+  std::vector<const char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  return parse_command_line(static_cast<int>(argv.size()), argv.data());
+}
+
+bool same_key(const KeyPress& a, const KeyPress& b) {
+  return a.scan == b.scan && a.shift == b.shift && a.character == b.character;
+}
+
+TEST(CommandLine, DefaultsWithoutOptions) {
+  const CommandLine command = parse({});
+  ASSERT_EQ(command.action, CommandLine::Action::Run);
+  const SimOptions& options = command.options;
+  EXPECT_EQ(options.start_tick, 786521u);  // 12:00:00
+  EXPECT_TRUE(options.keys.empty());
+  EXPECT_EQ(options.checkpoint, 0);
+  EXPECT_EQ(options.ticks, 100000u);
+  EXPECT_TRUE(options.trace_path.empty());
+  EXPECT_TRUE(options.screens.empty());
+  EXPECT_TRUE(options.wav_path.empty());
+  EXPECT_FALSE(options.no_sixteen_colour);
+}
+
+TEST(CommandLine, EveryOptionTakesItsValue) {
+  const CommandLine command =
+      parse({"--start", "06:30:00", "--keys", "40:space,200:left", "--checkpoint", "3000",
+             "--ticks", "0", "--trace", "-", "--screen", "300:title.png", "--screen", "0:start.txt",
+             "--wav", "out.wav", "--no-16-colour"});
+  ASSERT_EQ(command.action, CommandLine::Action::Run) << command.message;
+  const SimOptions& options = command.options;
+  EXPECT_EQ(options.start_tick, 426032u);  // floor(23400 * 1193182 / 65536)
+  ASSERT_EQ(options.keys.size(), 2u);
+  EXPECT_EQ(options.keys[0].first, 40u);
+  EXPECT_EQ(options.keys[1].first, 200u);
+  EXPECT_EQ(options.checkpoint, 3000);
+  EXPECT_EQ(options.ticks, 0u);
+  EXPECT_EQ(options.trace_path, "-");
+  using Screens = std::vector<std::pair<std::uint64_t, std::string>>;
+  EXPECT_EQ(options.screens, (Screens{{300, "title.png"}, {0, "start.txt"}}));
+  EXPECT_EQ(options.wav_path, "out.wav");
+  EXPECT_TRUE(options.no_sixteen_colour);
+}
+
+TEST(CommandLine, HelpIsNotAnError) {
+  const CommandLine command = parse({"--help"});
+  EXPECT_EQ(command.action, CommandLine::Action::Help);
+  EXPECT_NE(command.message.find("--screen"), std::string::npos);
+}
+
+// Time of day -> tick 0 of the clock, floor(S * 1193182 / 65536) taken exactly.
+TEST(StartTime, TicksOfTimesOfDay) {
+  const struct {
+    const char* text;
+    std::uint32_t tick;
+  } cases[] = {
+      {"00:00:00", 0},      {"00:00:00.05", 0},        // 0.05 s is 0.91 of a tick
+      {"00:00:00.06", 1},                              // 0.06 s is 1.09 ticks
+      {"12:00:00", 786521}, {"23:59:59.99", 1573042},  // the last tick of the day
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(parse_start_time(c.text), c.tick);
+  }
+}
+
+TEST(KeyPresses, NamesAndCharactersGiveTheKeyboardsPress) {
+  const struct {
+    const char* item;
+    std::uint64_t tick;
+    KeyPress key;
+  } cases[] = {
+      {"1:up", 1, {72, 0, -1}},
+      {"2:down", 2, {80, 0, -1}},
+      {"3:left", 3, {75, 0, -1}},
+      {"4:right", 4, {77, 0, -1}},
+      {"5:cup", 5, {72, kExtended, -1}},
+      {"6:cright", 6, {77, kExtended, -1}},
+      {"7:esc", 7, {1, 0, 27}},
+      {"8:enter", 8, {28, 0, 13}},
+      {"9:space", 9, {57, 0, 32}},
+      {"10:y", 10, {21, 0, 121}},
+      {"11:Y", 11, {21, kShiftLeft, 89}},
+      {"12:n", 12, {49, 0, 110}},
+      {"13:0", 13, {11, 0, 48}},
+      {"14:!", 14, {2, kShiftLeft, 33}},
+      {"15:/", 15, {53, 0, 47}},
+      {"16:~", 16, {41, kShiftLeft, 126}},
+      {"17:\\", 17, {43, 0, 92}},
+      {"18:\"", 18, {40, kShiftLeft, 34}},
+      {"5:esc+numlock", 5, {1, kNumLock, 27}},
+      {"5:esc+shift+ctrl+alt", 5, {1, kShiftLeft | kCtrl | kAlt, 27}},
+      {"5:up+capslock", 5, {72, kCapsLock, -1}},
+      {"5:Y+shift", 5, {21, kShiftLeft, 89}},
+      {"123456789012:esc", 123456789012, {1, 0, 27}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    const TimedKey parsed = parse_key_press(c.item);
+    EXPECT_EQ(parsed.first, c.tick);
+    EXPECT_TRUE(same_key(parsed.second, c.key))
+        << int{parsed.second.scan} << " " << int{parsed.second.shift} << " "
+        << parsed.second.character;
+  }
+}
+
+TEST(KeyPresses, ListKeepsTheOrderGiven) {
+  const std::vector<TimedKey> keys = parse_key_list("9:right,3:up,9:left");
+  ASSERT_EQ(keys.size(), 3u);
+  EXPECT_EQ(keys[0].first, 9u);
+  EXPECT_EQ(keys[0].second.scan, kScanRight);
+  EXPECT_EQ(keys[1].first, 3u);
+  EXPECT_EQ(keys[2].second.scan, kScanLeft);
+  EXPECT_TRUE(parse_key_list("").empty());
+}
+
+// Each bad input is refused with one line naming the problem.
+TEST(CommandLine, BadInputIsOneLineNamingTheProblem) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* named;  // the message mentions this
+  } cases[] = {
+      {{"--bogus"}, "--bogus"},
+      {{"extra"}, "extra"},
+      {{"--ticks"}, "--ticks"},
+      {{"--checkpoint", "500"}, "500"},
+      {{"--checkpoint", "-1000"}, "--checkpoint"},
+      {{"--start", "25:00:00"}, "25:00:00"},
+      {{"--start", "12:60:00"}, "12:60:00"},
+      {{"--start", "12:00"}, "12:00"},
+      {{"--start", "12:00:00.5"}, "12:00:00.5"},
+      {{"--start", "1:00:00"}, "1:00:00"},
+      {{"--ticks", "12x"}, "12x"},
+      {{"--ticks", "99999999999999999999999"}, "99999999999999999999999"},
+      {{"--keys", "0:up"}, "0:up"},
+      {{"--keys", "5:foo"}, "foo"},
+      {{"--keys", "5:up+meta"}, "meta"},
+      {{"--keys", "5:,"}, "5:"},
+      {{"--keys", "5:+shift"}, "5:+shift"},
+      {{"--keys", "up"}, "up"},
+      {{"--keys", "x:up"}, "x"},
+      {{"--keys", "5:up,"}, "\"\""},
+      {{"--keys", "5:Up"}, "Up"},
+      {{"--screen", "300title.png"}, "300title.png"},
+      {{"--screen", "300:title.bmp"}, "title.bmp"},
+      {{"--screen", "t:title.png"}, "t"},
+      {{"--trace", ""}, "--trace"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
+    const CommandLine command = parse(c.arguments);
+    ASSERT_EQ(command.action, CommandLine::Action::Error);
+    EXPECT_EQ(command.message.find('\n'), std::string::npos) << command.message;
+    EXPECT_NE(command.message.find(c.named), std::string::npos) << command.message;
+  }
+}
+
+}  // namespace
+}  // namespace lh

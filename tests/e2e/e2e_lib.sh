@@ -1,0 +1,127 @@
+# Shared steps of the end-to-end tests: a private X server, the game's window,
+# screenshots and the simulator's pictures to compare them with. Sourced by each test.
+# Exit status 77 tells CTest the test was skipped (a tool is missing), never passed.
+
+readonly SKIP=77
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+skip() {
+  echo "SKIP: $*" >&2
+  exit "$SKIP"
+}
+
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed (scripts/setup.sh installs it)"
+  done
+}
+
+# A scratch directory removed at exit, with the X server and the game stopped first.
+work=$(mktemp -d "${TMPDIR:-/tmp}/lh-e2e.XXXXXX")
+xvfb_pid=""
+game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Starts Xvfb on a display number it picks itself (no clash with other tests running
+# at the same time) and points DISPLAY at it.
+start_x_server() {
+  local fifo="$work/displayfd"
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  local number
+  read -r -t 20 number <"$fifo" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  export DISPLAY=":$number"
+  unset WAYLAND_DISPLAY
+}
+
+# Starts the game in the background; its standard error goes to $work/game.err.
+start_game() {
+  "$GAME" 2>"$work/game.err" &
+  game_pid=$!
+}
+
+# Waits for the game's window and sets window (its id) and geometry (X Y W H).
+wait_for_window() {
+  window=$(timeout 15 xdotool search --sync --onlyvisible --name '^LUNAR HOPPER$' | head -n 1)
+  [ -n "$window" ] || fail "no window titled LUNAR HOPPER appeared"
+  read_geometry
+}
+
+read_geometry() {
+  local info
+  info=$(xwininfo -id "$window") || fail "the window went away"
+  geometry="$(awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
+                  /^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print x, y, w, h}' <<<"$info")"
+}
+
+# The whole X screen as a PNG.
+screenshot() {
+  xwd -root -silent >"$work/shot.xwd" || fail "xwd could not read the screen"
+  convert "xwd:$work/shot.xwd" "png:$1" || fail "convert could not read the screenshot"
+}
+
+# Repeats a check of the screen for up to $1 seconds, until it holds. The check is a
+# command line for e2e_probe with SHOT and GEOMETRY in place of the screenshot and
+# the window's geometry.
+screen_shows() {
+  local seconds=$1
+  shift
+  local deadline=$((SECONDS + seconds)) shot="$work/now.png" arg
+  local -a args
+  while :; do
+    read_geometry
+    screenshot "$shot"
+    args=()
+    for arg in "$@"; do
+      case $arg in
+        SHOT) args+=("$shot") ;;
+        GEOMETRY) read -r -a geometry_numbers <<<"$geometry" && args+=("${geometry_numbers[@]}") ;;
+        *) args+=("$arg") ;;
+      esac
+    done
+    if "$PROBE" "${args[@]}" >"$work/probe.out"; then
+      cat "$work/probe.out"
+      return 0
+    fi
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      cat "$work/probe.out"
+      cp "$shot" "./${TEST_NAME:-e2e}-failure.png" 2>/dev/null
+      return 1
+    fi
+    sleep 0.3
+  done
+}
+
+# Waits up to $1 seconds for the game to end and sets status to its exit status.
+wait_for_game_end() {
+  local deadline=$((SECONDS + $1))
+  while kill -0 "$game_pid" 2>/dev/null; do
+    [ "$SECONDS" -ge "$deadline" ] && fail "the game did not end within $1 s"
+    sleep 0.1
+  done
+  wait "$game_pid"
+  status=$?
+  game_pid=""
+}
+
+# The window is gone once no window of that title is left.
+window_is_gone() {
+  ! xdotool search --onlyvisible --name '^LUNAR HOPPER$' >/dev/null 2>&1
+}
+
+# Presses keys in the game's window.
+press() {
+  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+  xdotool key --clearmodifiers "$@"
+}

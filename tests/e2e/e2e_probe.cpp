@@ -1,0 +1,372 @@
+// The end-to-end tests' measuring tool: reads what the real game put on the screen
+// and into the sound file and compares it with what the game must show and play.
+//
+//   e2e_probe cells SHOT.png X Y W H REFERENCE.png ROWS COLUMNS [shape]
+//       The game window at X,Y (W x H) in the screenshot against the simulator's
+//       picture, cell by cell over ROWS and COLUMNS (ranges like 1-25). Also checks
+//       that the picture sits in the centred 4:3 area with black bars around it.
+//   e2e_probe row SHOT.png X Y W H ROW REFERENCE.png...
+//       The screenshot's text row ROW matches that row of at least one reference
+//       (references where the row shows nothing are left out).
+//   e2e_probe tone SOUND.raw RATE HZ SECONDS
+//       The first tone of a raw signed 16-bit mono recording has the frequency HZ
+//       (within 1 Hz) and lasts SECONDS (within 2 ms).
+//
+// Exit status 0 when the check holds, 1 when it does not, 2 for unusable input.
+#include <png.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRasterWidth = 320;  // the game's raster
+constexpr int kRasterHeight = 200;
+constexpr int kCellPixels = 8;  // a text cell is 8 x 8 pixels
+constexpr int kRows = 25;
+constexpr int kColumns = 40;
+constexpr int kStarPixelsPerCell = 3;  // single-pixel stars drift through any cell
+constexpr int kStarColour = 11;        // and are drawn in light cyan, on black only
+constexpr int kExitFails = 1;
+constexpr int kExitBadInput = 2;
+
+// The 16 colours of the RGBI set the game shows.
+constexpr std::array<std::array<int, 3>, 16> kRgbi = {{
+    {0x00, 0x00, 0x00},
+    {0x00, 0x00, 0xAA},
+    {0x00, 0xAA, 0x00},
+    {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00},
+    {0xAA, 0x00, 0xAA},
+    {0xAA, 0x55, 0x00},
+    {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55},
+    {0x55, 0x55, 0xFF},
+    {0x55, 0xFF, 0x55},
+    {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55},
+    {0xFF, 0x55, 0xFF},
+    {0xFF, 0xFF, 0x55},
+    {0xFF, 0xFF, 0xFF},
+}};
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;
+
+  // The RGBI colour nearest to the pixel's.
+  int colour_at(int x, int y) const {
+    const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                            static_cast<std::size_t>(x)) *
+                           3;
+    int best = 0;
+    int best_distance = 1 << 30;
+    for (int c = 0; c < 16; ++c) {
+      int distance = 0;
+      for (std::size_t k = 0; k < 3; ++k) {
+        const int d = rgb[at + k] - kRgbi[static_cast<std::size_t>(c)][k];
+        distance += d * d;
+      }
+      if (distance < best_distance) {
+        best = c;
+        best_distance = distance;
+      }
+    }
+    return best;
+  }
+};
+
+// Any PNG, as 8-bit RGB.
+std::optional<Image> read_png(const std::string& path) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&png, path.c_str()) == 0) return std::nullopt;
+  png.format = PNG_FORMAT_RGB;
+  Image image;
+  image.width = static_cast<int>(png.width);
+  image.height = static_cast<int>(png.height);
+  image.rgb.resize(PNG_IMAGE_SIZE(png));
+  if (png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr) == 0) {
+    png_image_free(&png);
+    return std::nullopt;
+  }
+  return image;
+}
+
+struct Rect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// A view of the raster inside an image: the largest centred 4:3 area of a region.
+struct RasterView {
+  const Image* image = nullptr;
+  Rect area;
+
+  // The colour at the centre of raster pixel (px, py).
+  int colour(int px, int py) const {
+    const int x = area.x + static_cast<int>((px + 0.5) * area.width / kRasterWidth);
+    const int y = area.y + static_cast<int>((py + 0.5) * area.height / kRasterHeight);
+    return image->colour_at(x, y);
+  }
+};
+
+Rect four_by_three_in(Rect region) {
+  Rect area = region;
+  if (region.width * 3 > region.height * 4) {
+    area.width = static_cast<int>(std::lround(region.height * 4.0 / 3.0));
+  } else {
+    area.height = static_cast<int>(std::lround(region.width * 3.0 / 4.0));
+  }
+  area.x = region.x + (region.width - area.width) / 2;
+  area.y = region.y + (region.height - area.height) / 2;
+  return area;
+}
+
+struct Range {
+  int first = 0;
+  int last = 0;
+};
+
+std::optional<Range> parse_range(const std::string& text) {
+  Range range;
+  char dash = 0;
+  std::istringstream in(text);
+  if (!(in >> range.first)) return std::nullopt;
+  if (in >> dash) {
+    if (dash != '-' || !(in >> range.last)) return std::nullopt;
+  } else {
+    range.last = range.first;
+  }
+  if (range.first > range.last) return std::nullopt;
+  return range;
+}
+
+// How far one cell of the screenshot differs from the reference: pixels that differ
+// in a way a star explains (light cyan against black) and all others. With `shape`
+// only lit against unlit counts, for cells whose colours the palette cycling changes.
+struct CellDifference {
+  int star_like = 0;
+  int other = 0;
+  bool matches() const { return other == 0 && star_like <= kStarPixelsPerCell; }
+};
+
+CellDifference compare_cell(const RasterView& shot, const RasterView& reference, int row,
+                            int column, bool shape) {
+  CellDifference difference;
+  for (int dy = 0; dy < kCellPixels; ++dy) {
+    for (int dx = 0; dx < kCellPixels; ++dx) {
+      const int px = (column - 1) * kCellPixels + dx;
+      const int py = (row - 1) * kCellPixels + dy;
+      const int seen = shot.colour(px, py);
+      const int wanted = reference.colour(px, py);
+      if (shape ? (seen != 0) == (wanted != 0) : seen == wanted) continue;
+      const bool star =
+          (seen == kStarColour && wanted == 0) || (seen == 0 && wanted == kStarColour);
+      if (star || shape) {
+        ++difference.star_like;
+      } else {
+        ++difference.other;
+      }
+    }
+  }
+  return difference;
+}
+
+// The cell's pixels as a row of '#' and '.' strings, for the failure report.
+std::string cell_picture(const RasterView& view, int row, int column) {
+  std::string text;
+  for (int dy = 0; dy < kCellPixels; ++dy) {
+    for (int dx = 0; dx < kCellPixels; ++dx) {
+      const int c = view.colour((column - 1) * kCellPixels + dx, (row - 1) * kCellPixels + dy);
+      text += c == 0 ? '.' : "0123456789ABCDEF"[c];
+    }
+    text += ' ';
+  }
+  return text;
+}
+
+bool row_is_blank(const RasterView& view, int row) {
+  for (int py = (row - 1) * kCellPixels; py < row * kCellPixels; ++py) {
+    for (int px = 0; px < kRasterWidth; ++px) {
+      const int c = view.colour(px, py);
+      if (c != 0 && c != kStarColour) return false;
+    }
+  }
+  return true;
+}
+
+// Every pixel of the window outside the picture's area must be black.
+int coloured_bar_pixels(const Image& shot, Rect window, Rect area) {
+  int coloured = 0;
+  for (int y = window.y; y < window.y + window.height; y += 2) {
+    for (int x = window.x; x < window.x + window.width; x += 2) {
+      const bool inside =
+          x >= area.x && x < area.x + area.width && y >= area.y && y < area.y + area.height;
+      if (!inside && shot.colour_at(x, y) != 0) ++coloured;
+    }
+  }
+  return coloured;
+}
+
+std::optional<Rect> window_of(char** argv) {
+  Rect window;
+  try {
+    window = {std::stoi(argv[0]), std::stoi(argv[1]), std::stoi(argv[2]), std::stoi(argv[3])};
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  if (window.width <= 0 || window.height <= 0) return std::nullopt;
+  return window;
+}
+
+struct Loaded {
+  Image shot;
+  Rect window;
+  RasterView view;
+};
+
+std::optional<Loaded> load_shot(char** argv) {
+  auto shot = read_png(argv[0]);
+  auto window = window_of(argv + 1);
+  if (!shot || !window) return std::nullopt;
+  if (window->x < 0 || window->y < 0 || window->x + window->width > shot->width ||
+      window->y + window->height > shot->height) {
+    return std::nullopt;
+  }
+  Loaded loaded{std::move(*shot), *window, {}};
+  return loaded;
+}
+
+RasterView whole_view(const Image& image) {
+  return {&image, {0, 0, image.width, image.height}};
+}
+
+int compare_cells(int argc, char** argv) {
+  if (argc < 9) return kExitBadInput;
+  auto loaded = load_shot(argv + 2);
+  const auto reference = read_png(argv[7]);
+  const auto rows = parse_range(argv[8]);
+  const auto columns = argc > 9 ? parse_range(argv[9]) : Range{1, kColumns};
+  const bool shape = argc > 10 && std::string(argv[10]) == "shape";
+  if (!loaded || !reference || !rows || !columns || rows->first < 1 || rows->last > kRows ||
+      columns->first < 1 || columns->last > kColumns) {
+    std::cerr << "e2e_probe: unusable arguments or pictures\n";
+    return kExitBadInput;
+  }
+  loaded->view = {&loaded->shot, four_by_three_in(loaded->window)};
+  const RasterView wanted = whole_view(*reference);
+
+  int failed = 0;
+  for (int row = rows->first; row <= rows->last; ++row) {
+    for (int column = columns->first; column <= columns->last; ++column) {
+      if (compare_cell(loaded->view, wanted, row, column, shape).matches()) continue;
+      if (++failed <= 10) {
+        std::cout << "cell " << row << "," << column << "\n  seen   "
+                  << cell_picture(loaded->view, row, column) << "\n  wanted "
+                  << cell_picture(wanted, row, column) << "\n";
+      }
+    }
+  }
+  const int bars = coloured_bar_pixels(loaded->shot, loaded->window, loaded->view.area);
+  std::cout << "window " << loaded->window.width << "x" << loaded->window.height << ", picture "
+            << loaded->view.area.width << "x" << loaded->view.area.height << ": " << failed
+            << " cells differ, " << bars << " coloured pixels in the black bars\n";
+  return failed == 0 && bars == 0 ? 0 : kExitFails;
+}
+
+int compare_row(int argc, char** argv) {
+  if (argc < 9) return kExitBadInput;
+  auto loaded = load_shot(argv + 2);
+  const auto row = parse_range(argv[7]);
+  if (!loaded || !row || row->first != row->last || row->first < 1 || row->first > kRows) {
+    std::cerr << "e2e_probe: unusable arguments or pictures\n";
+    return kExitBadInput;
+  }
+  loaded->view = {&loaded->shot, four_by_three_in(loaded->window)};
+  for (int i = 8; i < argc; ++i) {
+    const auto reference = read_png(argv[i]);
+    if (!reference) return kExitBadInput;
+    const RasterView wanted = whole_view(*reference);
+    if (row_is_blank(wanted, row->first)) continue;  // would match a screen showing nothing
+    bool all = true;
+    for (int column = 1; column <= kColumns && all; ++column) {
+      all = compare_cell(loaded->view, wanted, row->first, column, true).matches();
+    }
+    if (all) {
+      std::cout << "row " << row->first << " matches " << argv[i] << "\n";
+      return 0;
+    }
+  }
+  std::cout << "row " << row->first << " matches none of the " << argc - 8 << " references\n";
+  return kExitFails;
+}
+
+// The first tone of the recording: where it starts and ends (the square wave's
+// level stays far above the silence around it) and its period from its rising edges.
+int measure_tone(int argc, char** argv) {
+  if (argc < 6) return kExitBadInput;
+  std::ifstream in(argv[2], std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+  const double rate = std::atof(argv[3]);
+  const double wanted_hz = std::atof(argv[4]);
+  const double wanted_seconds = std::atof(argv[5]);
+  if (bytes.size() < 4 || rate <= 0) return kExitBadInput;
+  std::vector<int> samples(bytes.size() / 2);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const auto low = static_cast<std::uint8_t>(bytes[2 * i]);
+    const auto high = static_cast<std::uint8_t>(bytes[2 * i + 1]);
+    samples[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(low | (high << 8)));
+  }
+  constexpr int kLoud = 3000;  // well inside the tone's level, far above silence
+  const auto quiet_run = static_cast<std::size_t>(rate * 0.005);  // 5 ms without sound ends it
+  std::size_t start = 0;
+  while (start < samples.size() && std::abs(samples[start]) < kLoud) ++start;
+  if (start == samples.size()) {
+    std::cout << "no tone in the recording\n";
+    return kExitFails;
+  }
+  std::size_t end = start;  // one past the tone's last loud sample
+  std::vector<std::size_t> rising;
+  for (std::size_t i = start; i < samples.size() && i < end + quiet_run; ++i) {
+    if (std::abs(samples[i]) >= kLoud) end = i + 1;
+    if (i > start && samples[i - 1] < 0 && samples[i] >= 0) rising.push_back(i);
+  }
+  while (!rising.empty() && rising.back() >= end) rising.pop_back();
+  if (rising.size() < 3) {
+    std::cout << "the first sound is not a tone\n";
+    return kExitFails;
+  }
+  const double period =
+      static_cast<double>(rising.back() - rising.front()) / static_cast<double>(rising.size() - 1);
+  const double hz = rate / period;
+  const double seconds = static_cast<double>(end - start) / rate;
+  std::printf("first tone at %.4f s: %.2f Hz for %.4f s (wanted %.2f Hz for %.4f s)\n",
+              static_cast<double>(start) / rate, hz, seconds, wanted_hz, wanted_seconds);
+  const bool holds = std::abs(hz - wanted_hz) <= 1.0 && std::abs(seconds - wanted_seconds) <= 0.002;
+  return holds ? 0 : kExitFails;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (command == "cells") return compare_cells(argc, argv);
+  if (command == "row") return compare_row(argc, argv);
+  if (command == "tone") return measure_tone(argc, argv);
+  std::cerr << "usage: e2e_probe cells|row|tone ...\n";
+  return kExitBadInput;
+}

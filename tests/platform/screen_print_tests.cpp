@@ -1,0 +1,369 @@
+// Printing on the Screen: the fit rule, the line end and its scroll of rows 1..24,
+// blanks, control codes, formatted numbers and reading cells back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "platform/screen_test_fakes.h"
+
+namespace lh {
+namespace {
+
+using screen_test::pixel;
+using screen_test::row_text;
+
+class ScreenPrint : public ::testing::Test, public screen_test::ScreenFixture {
+ protected:
+  // Puts a marker letter on every row (row r gets 'A' + r - 1 in column r mod 40 + 1)
+  // so that a scroll can be seen; returns the raster as it was.
+  std::array<std::uint8_t, kScreenWidth * kScreenHeight> mark_rows() {
+    for (int row = 1; row <= 25; ++row) {
+      screen.locate(static_cast<int16>(row), static_cast<int16>(row % 40 + 1));
+      screen.print_text(std::string(1, static_cast<char>('A' + row - 1)), false);
+    }
+    return screen.raster();
+  }
+  // The row on which the marker of row 10 now stands (10, or 9 after one scroll).
+  int row_of_marker_ten() const {
+    for (int row = 1; row <= 25; ++row) {
+      if (screen.recognise_cell(row, 11) == 'J') return row;
+    }
+    return 0;
+  }
+};
+
+struct PrintCase {
+  const char* name;
+  int row, column;                                   // cursor before printing
+  std::vector<std::pair<std::string, bool>> prints;  // texts and their line end
+  int scrolls;                                       // text window scrolls expected
+  int end_row, end_column;                           // cursor afterwards
+  int text_row, text_column;                         // where `text` must be read
+  std::string text;
+};
+
+TEST_F(ScreenPrint, FitRuleLineEndsAndWrapping) {
+  const std::string forty(40, 'W');
+  const std::vector<PrintCase> cases = {
+      {"empty text with line end on row 25 scrolls once",
+       25,
+       1,
+       {{"", true}},
+       1,
+       24,
+       1,
+       25,
+       1,
+       " "},
+      {"empty text at column 41 does not end the line", 3, 41, {{"", false}}, 0, 3, 41, 3, 1, " "},
+      {"40 characters fill row 25 without scrolling",
+       25,
+       1,
+       {{forty, false}},
+       0,
+       25,
+       41,
+       25,
+       1,
+       forty},
+      {"the next text after a full row 25 scrolls and starts row 24",
+       25,
+       1,
+       {{forty, false}, {"A", false}},
+       1,
+       24,
+       2,
+       24,
+       1,
+       "A "},
+      {"five characters at (25,37) do not fit: line end first",
+       25,
+       37,
+       {{"HELLO", false}},
+       1,
+       24,
+       6,
+       24,
+       1,
+       "HELLO"},
+      {"five characters at (25,36) fit", 25, 36, {{"HELLO", false}}, 0, 25, 41, 25, 36, "HELLO"},
+      {"a star at (24,38) paints without scrolling",
+       24,
+       38,
+       {{"*", false}},
+       0,
+       24,
+       39,
+       24,
+       38,
+       "*"},
+      {"a text longer than a line wraps",
+       5,
+       1,
+       {{std::string(45, 'L'), false}},
+       0,
+       6,
+       6,
+       6,
+       1,
+       "LLLLL "},
+      {"a text that would not fit moves down first",
+       5,
+       30,
+       {{"TWELVE CHARS", true}},
+       0,
+       7,
+       1,
+       6,
+       1,
+       "TWELVE CHARS"},
+      {"line end from row 10 only moves the cursor", 10, 5, {{"", true}}, 0, 11, 1, 10, 1, " "},
+  };
+  for (const PrintCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen.clear();
+    mark_rows();
+    screen.locate(static_cast<int16>(c.row), static_cast<int16>(std::min(c.column, 40)));
+    if (c.column == 41) screen.print_text("Z", false);  // column 41 arises only from printing
+    for (const auto& [text, line_end] : c.prints) screen.print_text(text, line_end);
+    EXPECT_EQ(row_of_marker_ten(), 10 - c.scrolls);
+    EXPECT_EQ(screen.cursor_row(), c.end_row);
+    EXPECT_EQ(screen.cursor_column(), c.end_column);
+    EXPECT_EQ(row_text(screen, c.text_row, c.text_column,
+                       c.text_column + static_cast<int>(c.text.size()) - 1),
+              c.text);
+  }
+  EXPECT_TRUE(events.failures.empty());
+}
+
+// A line end on rows 24 and 25 scrolls rows 1..24 by exactly 8 pixel rows, pixels
+// drawn with set_pixel included; row 25 stays untouched and row 24 comes up blank.
+TEST_F(ScreenPrint, LineEndScrollsTheTextWindowPixelsAndAll) {
+  struct Case {
+    int row;
+    bool scrolls;
+    int end_row;
+  };
+  for (const Case c : {Case{25, true, 24}, Case{24, true, 24}, Case{10, false, 11}}) {
+    SCOPED_TRACE(c.row);
+    screen.clear();
+    mark_rows();
+    screen.set_pixel(100, 95, 11);  // a star on row 12
+    screen.set_pixel(7, 199, 11);   // one on the status line
+    const auto before = screen.raster();
+    screen.locate(static_cast<int16>(c.row), 30);
+    screen.print_text("", true);
+    EXPECT_EQ(screen.cursor_row(), c.end_row);
+    EXPECT_EQ(screen.cursor_column(), 1);
+    const auto& after = screen.raster();
+    const int shift = c.scrolls ? 8 : 0;
+    for (int y = 0; y < 184; ++y) {
+      const int from = y + shift;
+      ASSERT_TRUE(std::equal(after.begin() + y * 320, after.begin() + y * 320 + 320,
+                             before.begin() + from * 320))
+          << "pixel row " << y;
+    }
+    const bool row_24_blank = std::all_of(after.begin() + 184 * 320, after.begin() + 192 * 320,
+                                          [](auto a) { return a == 0; });
+    EXPECT_EQ(row_24_blank, c.scrolls);
+    EXPECT_TRUE(std::equal(after.begin() + 192 * 320, after.end(), before.begin() + 192 * 320));
+    EXPECT_EQ(pixel(screen, 100, c.scrolls ? 87 : 95), 11);
+  }
+}
+
+TEST_F(ScreenPrint, PrintSpacesPrintsCountModWidthWithoutTheFitRule) {
+  struct Case {
+    int n;
+    int start_column;
+    int end_row, end_column;
+  };
+  const Case cases[] = {{0, 5, 3, 5},  {-3, 5, 3, 5},  {5, 5, 3, 10},
+                        {40, 5, 3, 5}, {45, 5, 3, 10}, {5, 38, 4, 3}};
+  for (const Case c : cases) {
+    SCOPED_TRACE(testing::Message() << "n=" << c.n << " from column " << c.start_column);
+    screen.locate(3, 1);
+    screen.print_text(std::string(40, 'X'), false);
+    screen.locate(4, 1);
+    screen.print_text(std::string(40, 'X'), false);
+    screen.locate(3, static_cast<int16>(c.start_column));
+    screen.print_spaces(static_cast<int16>(c.n));
+    EXPECT_EQ(screen.cursor_row(), c.end_row);
+    EXPECT_EQ(screen.cursor_column(), c.end_column);
+    const int blanks = std::max(c.n, 0) % 40;
+    const int on_row_3 = std::min(blanks, 41 - c.start_column);
+    EXPECT_EQ(row_text(screen, 3),
+              std::string(static_cast<std::size_t>(c.start_column - 1), 'X') +
+                  std::string(static_cast<std::size_t>(on_row_3), ' ') +
+                  std::string(static_cast<std::size_t>(41 - c.start_column - on_row_3), 'X'));
+  }
+}
+
+TEST_F(ScreenPrint, ControlCodesMoveTheCursorInsteadOfDrawing) {
+  struct Case {
+    const char* name;
+    int row, column;
+    std::string text;
+    int end_row, end_column;
+  };
+  const std::vector<Case> cases = {
+      {"bell draws nothing", 5, 5, "\x07", 5, 5},
+      {"tab to the column after a multiple of 8", 5, 3, "\t", 5, 9},
+      {"tab from a tab stop prints at least one blank", 5, 9, "\t", 5, 17},
+      {"line feed", 5, 5, "\n", 6, 1},
+      {"carriage return", 5, 5, "\r", 6, 1},
+      {"home", 5, 5, "\x0b", 1, 1},
+      {"cursor right", 5, 5, "\x1c", 5, 6},
+      {"cursor right at the last column wraps", 5, 40, "\x1c", 6, 1},
+      {"cursor left", 5, 5, "\x1d", 5, 4},
+      {"cursor left at column 1 wraps back", 5, 1, "\x1d", 4, 40},
+      {"cursor up", 5, 5, "\x1e", 4, 5},
+      {"cursor up stops at row 1", 1, 5, "\x1e", 1, 5},
+      {"cursor down", 5, 5, "\x1f", 6, 5},
+      {"cursor down stops at row 24", 24, 5, "\x1f", 24, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen.clear();
+    screen.locate(static_cast<int16>(c.row), static_cast<int16>(c.column));
+    screen.print_text(c.text, false);
+    EXPECT_EQ(screen.cursor_row(), c.end_row);
+    EXPECT_EQ(screen.cursor_column(), c.end_column);
+    const bool blank = std::all_of(screen.raster().begin(), screen.raster().end(),
+                                   [](std::uint8_t a) { return a == 0; });
+    EXPECT_TRUE(blank);
+  }
+
+  // Form feed clears the text window but not the status line.
+  screen.locate(25, 1);
+  screen.print_text("STATUS", false);
+  screen.locate(7, 7);
+  screen.print_text("FIELD\x0c", false);
+  EXPECT_EQ(row_text(screen, 7, 7, 11), "     ");
+  EXPECT_EQ(row_text(screen, 25, 1, 6), "STATUS");
+  EXPECT_EQ(screen.cursor_row(), 1);
+  // Other low codes are glyphs.
+  screen.print_text("\x01\x1b", false);
+  EXPECT_EQ(screen.cell_char(1, 1), 1);
+  EXPECT_EQ(screen.cell_char(1, 2), 27);
+}
+
+TEST_F(ScreenPrint, FormattedNumbersRoundHalvesAwayFromZeroAndGroupDigits) {
+  struct Case {
+    single value;
+    std::string field;
+  };
+  const Case cases[] = {
+      {0.0f, "        0"},       {0.5f, "        1"},          {999.5f, "    1,000"},
+      {1234.0f, "    1,234"},    {1234.5f, "    1,235"},       {2.5f, "        3"},
+      {1234567.0f, "1,234,567"}, {12345678.0f, "%12,345,678"}, {-1234.5f, "   -1,235"},
+      {-0.4f, "        0"},      {-1234567.0f, "%-1,234,567"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    screen.clear();
+    screen.print_formatted(" HIGH SCORE = #,###,### ", {c.value}, false);
+    const std::string expected = " HIGH SCORE = " + c.field + " ";
+    EXPECT_EQ(row_text(screen, 1, 1, static_cast<int>(expected.size())), expected);
+    EXPECT_EQ(screen.cursor_column(), static_cast<int>(expected.size()) + 1);
+  }
+  EXPECT_TRUE(events.failures.empty());
+}
+
+TEST_F(ScreenPrint, StatusPictureFillsRowTwentyFiveAndItsLineEndScrolls) {
+  mark_rows();
+  screen.locate(25, 1);
+  screen.print_formatted(" SCORE:#,###,###   HIGH SCORE:#,###,###", {120.0f, 1500.0f}, true);
+  EXPECT_EQ(row_text(screen, 25), " SCORE:      120   HIGH SCORE:    1,500 ");
+  EXPECT_EQ(row_of_marker_ten(), 9);
+  EXPECT_EQ(screen.cursor_row(), 24);
+  EXPECT_EQ(screen.cursor_column(), 1);
+
+  // The 40-character picture fills a row and stops at column 41 without scrolling.
+  screen.locate(12, 1);
+  screen.print_formatted("         HIGH SCORE = #,###,###         ", {1500.0f}, false);
+  EXPECT_EQ(row_text(screen, 12), "         HIGH SCORE =     1,500         ");
+  EXPECT_EQ(screen.cursor_column(), 41);
+  EXPECT_EQ(row_of_marker_ten(), 9);
+}
+
+TEST_F(ScreenPrint, CellCharRecognisesGlyphsFromPixels) {
+  struct Case {
+    const char* name;
+    std::function<void()> draw;  // draws into cell (20, 10)
+    int expected;
+  };
+  const auto print_at = [&](int row, std::string_view text, int colour) {
+    screen.locate(static_cast<int16>(row), 10);
+    screen.set_colour(static_cast<int16>(colour));
+    screen.print_text(text, false);
+  };
+  const std::vector<Case> cases = {
+      {"blank cell", [] {}, 32},
+      {"ship in colour 3", [&] { print_at(20, "V", 3); }, 'V'},
+      {"ship with a star pixel in its cell",
+       [&] {
+         print_at(20, "V", 3);
+         screen.set_pixel(75, 155, 11);
+       },
+       32},
+      {"ship with a star in the next cell",
+       [&] {
+         print_at(20, "V", 3);
+         screen.set_pixel(80, 155, 11);
+       },
+       'V'},
+      {"glyph in colour 0 is invisible", [&] { print_at(20, "X", 0); }, 32},
+      {"glyph 255 reads as the blank", [&] { print_at(20, "\xff", 15); }, 32},
+      {"glyph 0 reads as the blank", [&] { print_at(20, std::string_view("\0", 1), 15); }, 32},
+      {"printing replaces the whole cell",
+       [&] {
+         screen.set_pixel(75, 155, 11);
+         print_at(20, "!", 4);
+       },
+       '!'},
+      {"asteroid block", [&] { print_at(20, "\xb2", 8); }, 178},
+      {"missile scrolled up four rows from row 24",
+       [&] {
+         print_at(24, "!", 4);
+         for (int frame = 0; frame < 4; ++frame) {
+           screen.locate(25, 1);
+           screen.print_text("", true);
+         }
+       },
+       '!'},
+      {"part of a circle",
+       [&] {
+         print_at(20, ".", 7);
+         screen.draw_circle(76, 156, 3.0f, 12);
+       },
+       32},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen.clear();
+    c.draw();
+    EXPECT_EQ(screen.cell_char(20, 10), c.expected);
+  }
+  EXPECT_TRUE(events.failures.empty());
+}
+
+// Every code that prints as a glyph reads back as itself in every colour and on
+// every row; codes drawing the blank glyph read 32; nothing reads 0.
+TEST_F(ScreenPrint, EveryGlyphReadsBackAsItsCode) {
+  const std::string control = "\x07\x09\x0a\x0b\x0c\x0d\x1c\x1d\x1e\x1f";
+  for (int code = 0; code < 256; ++code) {
+    if (control.find(static_cast<char>(code)) != std::string::npos) continue;
+    SCOPED_TRACE(code);
+    const int row = code % 25 + 1;
+    screen.locate(static_cast<int16>(row), static_cast<int16>(code % 40 + 1));
+    screen.set_colour(static_cast<int16>(code % 15 + 1));
+    screen.print_text(std::string(1, static_cast<char>(code)), false);
+    const int expected = (code == 0 || code == 255) ? 32 : code;
+    EXPECT_EQ(screen.cell_char(static_cast<int16>(row), static_cast<int16>(code % 40 + 1)),
+              expected);
+  }
+}
+
+}  // namespace
+}  // namespace lh

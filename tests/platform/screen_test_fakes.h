@@ -1,0 +1,66 @@
+// Small stand-ins for the Screen's two collaborators, and reading helpers, shared
+// by the screen tests: a display whose modes can be refused and an event sink that
+// counts polls and failures.
+#pragma once
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/event_sink.h"
+#include "platform/screen.h"
+
+namespace lh::screen_test {
+
+class FakeDisplay final : public Backend {
+ public:
+  void attach(Platform&) override {}
+  std::uint32_t time_of_day_tick() override { return 0; }
+  void idle() override {}
+  bool mode_available(int mode) const override { return refused.count(mode) == 0; }
+
+  std::set<int> refused;  // modes the display cannot show
+};
+
+class CountingEvents final : public EventSink {
+ public:
+  void poll_events() override { ++polls; }
+  void raise_failure(int error_code) override {
+    failures.push_back(error_code);
+    if (on_failure) on_failure();
+  }
+
+  int polls = 0;
+  std::vector<int> failures;         // error codes raised, in order
+  std::function<void()> on_failure;  // the game's failure handler, when a test needs one
+};
+
+// A screen in the game's mode 7 with the label line off, counters reset.
+struct ScreenFixture {
+  ScreenFixture() {
+    screen.set_key_labels(false);
+    screen.set_mode(Screen::kModeSixteenColour, 0, 0, 0);
+    events.polls = 0;
+  }
+
+  FakeDisplay display;
+  CountingEvents events;
+  Screen screen{display, events};
+};
+
+// The characters recognised in columns first..last of a row.
+inline std::string row_text(const Screen& screen, int row, int first = 1, int last = 40) {
+  std::string text;
+  for (int column = first; column <= last; ++column) {
+    text.push_back(static_cast<char>(screen.recognise_cell(row, column)));
+  }
+  return text;
+}
+
+inline std::uint8_t pixel(const Screen& screen, int x, int y) {
+  return screen.raster()[static_cast<std::size_t>(y * kScreenWidth + x)];
+}
+
+}  // namespace lh::screen_test
