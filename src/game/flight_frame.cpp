@@ -14,7 +14,9 @@ namespace {
 // therefore lasts until the next clock tick, which is what paces the game.
 constexpr single kFrameDeadlineSeconds = 0.0167F;
 
-constexpr int16 kFirstColumn = 1;  // the ship's field: columns 1..40, rows 1..20
+// The ship's field: all 40 columns, and rows 1..20, so that it always sees at least
+// four rows of what comes up from the entry row 24.
+constexpr int16 kFirstColumn = 1;
 constexpr int16 kLastColumn = 40;
 constexpr int16 kFirstRow = 1;
 constexpr int16 kLastRow = 20;
@@ -169,12 +171,12 @@ void Game::poll_arrow_codes() {
 }
 
 bool Game::wait_is_over(single deadline, single& last_read) {
-  // The longest wait the game makes is 0.0333 s; a deadline farther ahead than this
-  // was taken in the last moments before midnight and lies above every later clock value.
+  // No wait of the game is longer than 0.0333 s. A deadline more than a second ahead of
+  // the clock was taken in the last moments before midnight and lies above every clock
+  // value after it, as does a clock that has fallen below its previous read.
   constexpr double kLongestWaitSeconds = 1.0;
   const single now = p_.clock.clock_seconds();
-  const bool wrapped = now < last_read || static_cast<double>(deadline) -
-                                                  static_cast<double>(now) >
+  const bool wrapped = now < last_read || static_cast<double>(deadline) - static_cast<double>(now) >
                                               kLongestWaitSeconds;
   last_read = now;
   return !(now < deadline) || wrapped;

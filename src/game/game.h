@@ -131,8 +131,8 @@ class Game {
     if (observer_ != nullptr) observer_->on_event(event);
   }
 
-  GameState s_;            // every variable of the game
-  Platform& p_;            // the four services
+  GameState s_;             // every variable of the game
+  Platform& p_;             // the four services
   GameObserver* observer_;  // the simulator's trace, or none
   friend struct GameInternals;
 };

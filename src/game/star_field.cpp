@@ -9,9 +9,9 @@ namespace lh {
 
 namespace {
 
-constexpr int16 kStarColour = 11;     // a fixed pixel colour, not a colour_table entry
+constexpr int16 kStarColour = 11;  // a fixed pixel colour, not a colour_table entry
 constexpr int16 kBlackPixel = 0;
-constexpr double kScreenWidthPixels = kScreenWidth;   // x is the whole part of u * 320
+constexpr double kScreenWidthPixels = kScreenWidth;    // x is the whole part of u * 320
 constexpr double kScreenHeightPixels = kScreenHeight;  // y is the whole part of u * 200
 constexpr int16 kBottomPixelRow = kScreenHeight - 1;   // where a star that left the top returns
 constexpr int kFastestSpeed = 5;                       // pixels per move of star 1
@@ -68,7 +68,8 @@ void Game::move_stars_until(single deadline) {
 void Game::redraw_stars() {
   // For the explosion: every star where it stands, nothing moved and nothing saved.
   // These pixels are never erased; the next title clears the screen first.
-  for (s_.star_cursor = 1; s_.star_cursor <= kStarCount; s_.star_cursor = wrap16(s_.star_cursor + 1)) {
+  for (s_.star_cursor = 1; s_.star_cursor <= kStarCount;
+       s_.star_cursor = wrap16(s_.star_cursor + 1)) {
     const int16 x = s_.star_x(s_.star_cursor);
     const int16 y = s_.star_y(s_.star_cursor);
     if (p_.screen.get_pixel(x, y) == kBlackPixel) p_.screen.set_pixel(x, y, kStarColour);

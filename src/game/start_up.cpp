@@ -15,8 +15,8 @@ constexpr int16 kRightTrap = 13;
 constexpr int16 kDownTrap = 14;
 constexpr int16 kMusicLowWaterNotes = 2;  // refill when the queue falls from two notes to one
 
-constexpr int16 kStartColumn = 20;  // where every run puts the ship
-constexpr int16 kStartRow = 8;
+constexpr int16 kStartColumn = 20;  // where every run puts the ship: the middle column,
+constexpr int16 kStartRow = 8;      // well above the entry row of the hazards
 
 constexpr int16 kGraphicsColumns = 40;  // text cells across the 320 x 200 modes
 constexpr int16 kTextColumns = 80;      // the text screen the program leaves behind
@@ -118,9 +118,17 @@ void Game::display_fallback() {
 }
 
 // The arrow-key handlers only accumulate: the flight frame applies the sum once per frame.
-void Game::on_key_up() { s_.pending_dy = wrap16(s_.pending_dy - 1); }
-void Game::on_key_left() { s_.pending_dx = wrap16(s_.pending_dx - 1); }
-void Game::on_key_right() { s_.pending_dx = wrap16(s_.pending_dx + 1); }
-void Game::on_key_down() { s_.pending_dy = wrap16(s_.pending_dy + 1); }
+void Game::on_key_up() {
+  s_.pending_dy = wrap16(s_.pending_dy - 1);
+}
+void Game::on_key_left() {
+  s_.pending_dx = wrap16(s_.pending_dx - 1);
+}
+void Game::on_key_right() {
+  s_.pending_dx = wrap16(s_.pending_dx + 1);
+}
+void Game::on_key_down() {
+  s_.pending_dy = wrap16(s_.pending_dy + 1);
+}
 
 }  // namespace lh

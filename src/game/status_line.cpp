@@ -9,8 +9,8 @@ namespace lh {
 
 namespace {
 
-constexpr int16 kStatusRow = 25;     // below the scrolling text window
-constexpr int16 kLineWidth = 40;     // text columns of the row
+constexpr int16 kStatusRow = 25;  // below the scrolling text window
+constexpr int16 kLineWidth = 40;  // text columns of the row
 // 39 characters: the score line never writes column 40.
 constexpr std::string_view kScorePicture = " SCORE:#,###,###   HIGH SCORE:#,###,###";
 // Sounded in a message's first frame, in the background.

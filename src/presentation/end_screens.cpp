@@ -9,33 +9,38 @@ namespace lh {
 
 namespace {
 
-constexpr std::string_view kBlewUp = "YOU BLEW UP!";
-constexpr std::string_view kEscaped = "YOU ESCAPED!";
-constexpr std::string_view kExplosionSound = "MB O1 T255 ML E2 C1";
+constexpr std::string_view kBlewUp = "YOU BLEW UP!";   // the box's message after a collision
+constexpr std::string_view kEscaped = "YOU ESCAPED!";  // and after the flight past the last stage
+constexpr std::string_view kExplosionSound = "MB O1 T255 ML E2 C1";  // legato, in the background
 
-constexpr int16 kStatusRow = 25;
-constexpr int16 kLineWidth = 40;
+constexpr int16 kStatusRow = 25;  // the bottom row, cleared for the explosion
+constexpr int16 kLineWidth = 40;  // text columns of a row
 
 // The explosion: coloured circles of radius 1..29, nothing at 30, black circles of
 // radius 1..29 from pass 31 to 59, then two quiet passes: 61 in all.
 constexpr single kExplosionDeadlineSeconds = 0.0333F;  // each pass lasts one or two ticks
 constexpr int16 kWipeStart = 30;                       // passes of coloured rings before the wipe
 constexpr int16 kWipeEnd = 60;                         // the last pass is the one after this
-constexpr int16 kCircleColours = 15;  // random_int(15): a colour 1..15 per ring
-constexpr int16 kCellCentre = 4;      // the centre is the fifth pixel across and down
+constexpr int16 kCircleColours = 15;                   // random_int(15): a colour 1..15 per ring
+constexpr int16 kCellCentre = 4;  // the centre is the fifth pixel across and down
 
 // After the fifth stage the ship flies on through empty space up to this distance.
 constexpr int16 kLastEscapeDistance = 5150;
 
 // 9 blanks, the text, 9 blanks: the whole row, without a line end, so nothing scrolls.
 constexpr std::string_view kBoxHighScorePicture = "         HIGH SCORE = #,###,###         ";
-constexpr std::string_view kPlayAgain = " PLAY AGAIN (Y/N) ? ";
-constexpr int16 kBoxInside = 20;  // cells between the box's edges
+constexpr std::string_view kPlayAgain = " PLAY AGAIN (Y/N) ? ";  // row 13, inside the edges
+constexpr int16 kBoxInside = 20;                                 // cells between the box's edges
 constexpr int16 kBoxColumn = 10;  // the box spans columns 10..31, rows 10..14
 constexpr int16 kBoxTopRow = 10;
 
-bool says_yes(const std::string& key) { return key == "Y" || key == "y"; }
-bool says_no(const std::string& key) { return key == "N" || key == "n"; }
+// The answers, in either case; every other key is ignored (Escape quits through its trap).
+bool says_yes(const std::string& key) {
+  return key == "Y" || key == "y";
+}
+bool says_no(const std::string& key) {
+  return key == "N" || key == "n";
+}
 
 }  // namespace
 
@@ -95,8 +100,8 @@ Step Game::play_again_box() {
 
   // Every cell of rows 10..14, columns 10..31, so the box hides the field beneath it.
   // Each row ends with a line end, which above the window's last row only moves down.
-  const int16 n = round_to_int16(
-      static_cast<double>(kBoxInside - p_.screen.text_length(s_.message)) / 2.0);
+  const int16 n =
+      round_to_int16(static_cast<double>(kBoxInside - p_.screen.text_length(s_.message)) / 2.0);
   p_.screen.locate(kBoxTopRow, kBoxColumn);
   p_.screen.print_text(p_.screen.char_string(201), false);
   p_.screen.print_text(p_.screen.repeat_char(kBoxInside, 205), false);

@@ -37,7 +37,9 @@ constexpr int16 kFirstPair = 1;  // palette_cursor counts pairs from 1
 
 }  // namespace
 
-void Game::rewind_palette() { s_.palette_cursor = kFirstPair; }
+void Game::rewind_palette() {
+  s_.palette_cursor = kFirstPair;
+}
 
 void Game::cycle_palette() {
   auto read_pair = [this] {

@@ -14,28 +14,35 @@ namespace {
 // (LUNAR) as 5 rows of 20 codes, then word 2 (HOPPER) as 5 rows of 24 codes. Every
 // letter is three glyphs wide and followed by a blank column.
 constexpr int kLogoRows = 5;
-constexpr int kWord1Codes = 20;        // per row
-constexpr int kWord2Codes = 24;        // per row
+constexpr int kWord1Codes = 20;                               // per row
+constexpr int kWord2Codes = 24;                               // per row
 constexpr std::size_t kWord2Start = kLogoRows * kWord1Codes;  // read position of word 2
+// clang-format off
 constexpr std::array<int16, kWord2Start + kLogoRows * kWord2Codes> kLogoTable = {
-    // LUNAR
-    210, 32, 32, 32, 210, 32, 210, 32, 201, 205, 187, 32, 201, 205, 187, 32, 201, 205, 187, 32,
-    186, 32, 32, 32, 186, 32, 186, 32, 186, 32, 186, 32, 186, 32, 186, 32, 186, 32, 186, 32,
-    186, 32, 32, 32, 186, 32, 186, 32, 186, 32, 186, 32, 204, 205, 185, 32, 204, 203, 188, 32,
-    186, 32, 32, 32, 186, 32, 186, 32, 186, 32, 186, 32, 186, 32, 186, 32, 186, 200, 187, 32,
-    200, 205, 181, 32, 200, 205, 188, 32, 208, 32, 208, 32, 208, 32, 208, 32, 208, 32, 208, 32,
-    // HOPPER
-    210, 32, 210, 32, 201, 205, 187, 32, 201, 205, 187, 32, 201, 205, 187, 32, 201, 205, 181, 32,
-    201, 205, 187, 32,
-    186, 32, 186, 32, 186, 32, 186, 32, 186, 32, 186, 32, 186, 32, 186, 32, 186, 32, 32, 32,
-    186, 32, 186, 32,
-    204, 205, 185, 32, 186, 32, 186, 32, 204, 205, 188, 32, 204, 205, 188, 32, 204, 181, 32, 32,
-    204, 203, 188, 32,
-    186, 32, 186, 32, 186, 32, 186, 32, 186, 32, 32, 32, 186, 32, 32, 32, 186, 32, 32, 32,
-    186, 200, 187, 32,
-    208, 32, 208, 32, 200, 205, 188, 32, 208, 32, 32, 32, 208, 32, 32, 32, 200, 205, 181, 32,
-    208, 32, 208, 32,
+    // LUNAR: 5 rows of 20, each in two halves
+    210,  32,  32,  32, 210,  32, 210,  32, 201, 205,
+        187,  32, 201, 205, 187,  32, 201, 205, 187,  32,
+    186,  32,  32,  32, 186,  32, 186,  32, 186,  32,
+        186,  32, 186,  32, 186,  32, 186,  32, 186,  32,
+    186,  32,  32,  32, 186,  32, 186,  32, 186,  32,
+        186,  32, 204, 205, 185,  32, 204, 203, 188,  32,
+    186,  32,  32,  32, 186,  32, 186,  32, 186,  32,
+        186,  32, 186,  32, 186,  32, 186, 200, 187,  32,
+    200, 205, 181,  32, 200, 205, 188,  32, 208,  32,
+        208,  32, 208,  32, 208,  32, 208,  32, 208,  32,
+    // HOPPER: 5 rows of 24, each in two halves
+    210,  32, 210,  32, 201, 205, 187,  32, 201, 205, 187,  32,
+        201, 205, 187,  32, 201, 205, 181,  32, 201, 205, 187,  32,
+    186,  32, 186,  32, 186,  32, 186,  32, 186,  32, 186,  32,
+        186,  32, 186,  32, 186,  32,  32,  32, 186,  32, 186,  32,
+    204, 205, 185,  32, 186,  32, 186,  32, 204, 205, 188,  32,
+        204, 205, 188,  32, 204, 181,  32,  32, 204, 203, 188,  32,
+    186,  32, 186,  32, 186,  32, 186,  32, 186,  32,  32,  32,
+        186,  32,  32,  32, 186,  32,  32,  32, 186, 200, 187,  32,
+    208,  32, 208,  32, 200, 205, 188,  32, 208,  32,  32,  32,
+        208,  32,  32,  32, 200, 205, 181,  32, 208,  32, 208,  32,
 };
+// clang-format on
 
 // Where each word's rows go: word 1 in rows 3..7 from column 3, word 2 in rows 13..17
 // from column 16.
@@ -44,6 +51,7 @@ constexpr int16 kWord1Column = 3;
 constexpr int16 kWord2FirstRow = 13;
 constexpr int16 kWord2Column = 16;
 
+// The credits on rows 10 and 11 and the prompt on row 21, each ending its line.
 constexpr std::string_view kFirstCredit = "BY  DORIAN P. VALECK";
 constexpr std::string_view kSecondCredit = "MUSIC: MARTA QUILLON";
 constexpr std::string_view kStartPrompt = "PRESS ANY KEY TO START";
@@ -63,7 +71,7 @@ constexpr std::array<CheckpointLine, 4> kCheckpointLines = {{
     {3000, 7, "(CHECKPOINT: ASTEROID BELT)"},
     {4000, 10, "(CHECKPOINT: CANYON)"},
 }};
-constexpr int16 kCheckpointRow = 22;
+constexpr int16 kCheckpointRow = 22;  // below the prompt
 
 // The attract pass waits for the clock plus this; deadline_b is another step later.
 constexpr single kAttractDeadlineSeconds = 0.0167F;

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared steps of the end-to-end tests: a private X server, the game's window,
 # screenshots and the simulator's pictures to compare them with. Sourced by each test.
 # Exit status 77 tells CTest the test was skipped (a tool is missing), never passed.
@@ -78,7 +79,7 @@ screen_shows() {
   local seconds=$1
   shift
   local deadline=$((SECONDS + seconds)) shot="$work/now.png" arg
-  local -a args
+  local -a args geometry_numbers
   while :; do
     read_geometry
     screenshot "$shot"
@@ -111,6 +112,7 @@ wait_for_game_end() {
     sleep 0.1
   done
   wait "$game_pid"
+  # shellcheck disable=SC2034  # read by the test that sourced this file
   status=$?
   game_pid=""
 }

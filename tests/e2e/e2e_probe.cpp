@@ -8,11 +8,15 @@
 //   e2e_probe row SHOT.png X Y W H ROW REFERENCE.png...
 //       The screenshot's text row ROW matches that row of at least one reference
 //       (references where the row shows nothing are left out).
+//   e2e_probe close WINDOW
+//       Asks the window to close as a window manager's close button does
+//       (WM_DELETE_WINDOW), on the X display named by DISPLAY.
 //   e2e_probe tone SOUND.raw RATE HZ SECONDS
 //       The first tone of a raw signed 16-bit mono recording has the frequency HZ
 //       (within 1 Hz) and lasts SECONDS (within 2 ms).
 //
 // Exit status 0 when the check holds, 1 when it does not, 2 for unusable input.
+#include <X11/Xlib.h>
 #include <png.h>
 
 #include <algorithm>
@@ -360,6 +364,23 @@ int measure_tone(int argc, char** argv) {
   return holds ? 0 : kExitFails;
 }
 
+int close_window(int argc, char** argv) {
+  if (argc < 3) return kExitBadInput;
+  const auto window = static_cast<Window>(std::stoul(argv[2], nullptr, 0));
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return kExitBadInput;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  const Status sent = XSendEvent(display, window, False, NoEventMask, &event);
+  XCloseDisplay(display);  // flushes the request
+  return sent != 0 ? 0 : kExitFails;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -367,6 +388,7 @@ int main(int argc, char** argv) {
   if (command == "cells") return compare_cells(argc, argv);
   if (command == "row") return compare_row(argc, argv);
   if (command == "tone") return measure_tone(argc, argv);
-  std::cerr << "usage: e2e_probe cells|row|tone ...\n";
+  if (command == "close") return close_window(argc, argv);
+  std::cerr << "usage: e2e_probe cells|row|tone|close ...\n";
   return kExitBadInput;
 }

@@ -4,6 +4,7 @@
 # Usage: no_display.sh GAME
 set -uo pipefail
 GAME=$1 TEST_NAME=no_display
+# shellcheck source=tests/e2e/e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 
 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$GAME" >"$work/out" 2>"$work/err" </dev/null

@@ -4,6 +4,7 @@
 # Usage: no_sound.sh GAME SIMULATOR PROBE
 set -uo pipefail
 GAME=$1 SIM=$2 PROBE=$3 TEST_NAME=no_sound
+# shellcheck source=tests/e2e/e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 require_tools Xvfb xdotool xwd xwininfo convert
 
@@ -17,5 +18,6 @@ press Escape
 wait_for_game_end 5
 cat "$work/game.err"
 [ "$status" -eq 0 ] || fail "exit status $status after Escape, wanted 0"
-[ "$(grep -c '^no sound: .' "$work/game.err")" -eq 1 ] || fail "wanted one 'no sound: ' line"
+[ "$(wc -l <"$work/game.err")" -eq 1 ] || fail "wanted exactly one line on standard error"
+grep -q '^no sound: .' "$work/game.err" || fail "the line does not say there is no sound"
 echo "PASS"

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The real game in a real X server: the title is drawn where it belongs (also after the
-# window is resized), a key starts the flight with " GET READY!" on the status line,
-# Escape ends the program with status 0 and the window gone, and the sound captured
-# through SDL's disk driver begins with the title tune's first note.
+# window is resized, and the full-screen keys leave it alone), a key starts the flight
+# with " GET READY!" on the status line, both kinds of arrow keys steer, Escape ends the
+# program with status 0 and the window gone, and the sound captured through SDL's disk
+# driver begins with the title tune's first note.
 # Usage: title_flight_quit.sh GAME SIMULATOR PROBE
 set -uo pipefail
 GAME=$1 SIM=$2 PROBE=$3 TEST_NAME=title_flight_quit
+# shellcheck source=tests/e2e/e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 require_tools Xvfb xdotool xwd xwininfo convert
 
@@ -15,6 +17,9 @@ require_tools Xvfb xdotool xwd xwininfo convert
 sim_args=(--ticks 160 --keys 41:space --screen "40:$work/title.png")
 for tick in $(seq 42 160); do sim_args+=(--screen "$tick:$work/flight-$tick.png"); done
 "$SIM" "${sim_args[@]}" || fail "the simulator could not draw the reference pictures"
+# The ship three columns to the left, after three presses of the keypad's Left.
+"$SIM" --ticks 100 --keys 41:space,70:left,72:left,74:left --screen "100:$work/steered-left.png" ||
+  fail "the simulator could not draw the steered ship"
 
 start_x_server
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw"
@@ -33,6 +38,12 @@ for size in "1000 660" "700 760"; do
     fail "the title is not as drawn in a $size window"
 done
 
+echo "Alt+Enter and F11 switch full screen and never reach the game: the title stays."
+press F11 F11 alt+Return alt+Return
+sleep 0.5
+screen_shows 5 cells SHOT GEOMETRY "$work/title.png" 1-25 1-40 ||
+  fail "the full-screen keys reached the game"
+
 echo "A key starts the flight:"
 press space
 screen_shows 5 row SHOT GEOMETRY 25 "$work"/flight-*.png ||
@@ -40,6 +51,15 @@ screen_shows 5 row SHOT GEOMETRY 25 "$work"/flight-*.png ||
 # The ship at row 8, column 20, with its trail above it once the field has scrolled.
 screen_shows 5 cells SHOT GEOMETRY "$work/flight-100.png" 1-8 20 shape ||
   fail "the ship and its trail are not where the flight begins"
+
+echo "The keypad's arrows steer through the traps, the cursor block through the buffer:"
+# A press per frame or so: presses between two of the game's polls merge into one move.
+press --delay 150 KP_Left KP_Left KP_Left
+screen_shows 3 cells SHOT GEOMETRY "$work/steered-left.png" 8 17 shape ||
+  fail "three keypad Left presses did not move the ship three columns left"
+press --delay 150 Right Right Right
+screen_shows 3 cells SHOT GEOMETRY "$work/flight-100.png" 8 20 shape ||
+  fail "three cursor-block Right presses did not move the ship back"
 
 echo "Escape ends the program:"
 press Escape

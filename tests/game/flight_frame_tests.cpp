@@ -14,13 +14,13 @@ namespace {
 class FlightTest : public GameTest {
  protected:
   FlightTest() = default;
-  explicit FlightTest(HeadlessBackend::Options options) : GameTest(options) {}
+  explicit FlightTest(SimOptions options) : GameTest(std::move(options)) {}
 
   // Leaves the title with a plain key as soon as it waits; stops at an explosion.
   void leave_title_with_a_key() {
     recorder.event_action = [this](GameEvent event) {
       if (event == GameEvent::Title) press_next_tick(kKeyA);
-      if (event == GameEvent::BlowUp) throw StopGame{};
+      if (event == GameEvent::BlowUp) throw SimulationStop{};
     };
   }
   // Runs after the collision test of every pass: `action(pass)` with pass counted from 1;
@@ -29,7 +29,7 @@ class FlightTest : public GameTest {
     recorder.frame_action = [this, passes, action](const GameState&, bool) {
       const std::size_t pass = recorder.passes.size();
       action(pass);
-      if (pass >= passes) throw StopGame{};
+      if (pass >= passes) throw SimulationStop{};
     };
   }
 };
@@ -65,8 +65,8 @@ TEST_F(FlightTest, BestScoreOnlyRisesOnceTheRunPassesIt) {
   on_each_pass(3, [](std::size_t) {});
   run_program();
   ASSERT_EQ(recorder.passes.size(), 3u);
-  EXPECT_EQ(recorder.passes[0].high_score, 20.0F);  // score 8
-  EXPECT_EQ(recorder.passes[1].high_score, 20.0F);  // score 16.003
+  EXPECT_EQ(recorder.passes[0].high_score, 20.0F);                     // score 8
+  EXPECT_EQ(recorder.passes[1].high_score, 20.0F);                     // score 16.003
   EXPECT_EQ(recorder.passes[2].high_score, recorder.passes[2].score);  // score 24.009
 }
 
@@ -78,7 +78,9 @@ struct MoveCase {
   std::vector<int> rows;                   // ship_row of pass 2, 3, ...
 };
 
-void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MoveCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FlightMoveTest : public FlightTest, public ::testing::WithParamInterface<MoveCase> {};
 
@@ -148,7 +150,9 @@ struct CollisionCase {
   bool hit;
 };
 
-void PrintTo(const CollisionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CollisionCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FlightCollisionTest : public FlightTest,
                             public ::testing::WithParamInterface<CollisionCase> {};
@@ -168,21 +172,19 @@ TEST_P(FlightCollisionTest, OnlyBlankTrailAndShipAreSafe) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cells, FlightCollisionTest,
-                         ::testing::Values(CollisionCase{"Blank", ' ', false},
-                                           CollisionCase{"Trail", '*', false},
-                                           CollisionCase{"Ship", 'V', false},
-                                           CollisionCase{"MissileTrail", '.', true},
-                                           CollisionCase{"Missile", '!', true},
-                                           CollisionCase{"Mine", 'X', true},
-                                           CollisionCase{"Asteroid", 178, true},
-                                           CollisionCase{"Wall", 219, true}),
-                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(
+    Cells, FlightCollisionTest,
+    ::testing::Values(CollisionCase{"Blank", ' ', false}, CollisionCase{"Trail", '*', false},
+                      CollisionCase{"Ship", 'V', false}, CollisionCase{"MissileTrail", '.', true},
+                      CollisionCase{"Missile", '!', true}, CollisionCase{"Mine", 'X', true},
+                      CollisionCase{"Asteroid", 178, true}, CollisionCase{"Wall", 219, true}),
+    CaseName{});
 
 TEST_F(FlightTest, StarDrawnOverAHazardIsGoneBeforeTheCellIsTested) {
   leave_title_with_a_key();
-  on_each_pass(3, [&](std::size_t pass) {
-    if (pass == 1) {
+  on_each_pass(4, [&](std::size_t pass) {
+    // Pass 1 has no time left for the stars: it waits for the title's last deadline.
+    if (pass == 2) {
       put(9, 20, '.', 14);
       // Star 1 moves first in this pass's idle time, onto a black pixel of that cell,
       // which then no longer matches any glyph.
@@ -191,8 +193,9 @@ TEST_F(FlightTest, StarDrawnOverAHazardIsGoneBeforeTheCellIsTested) {
     }
   });
   run_program();
-  ASSERT_EQ(recorder.passes.size(), 2u);
-  EXPECT_TRUE(recorder.passes[1].hit);
+  ASSERT_EQ(recorder.passes.size(), 3u);
+  EXPECT_EQ(s.star_y(1), 8 * 8 + 1) << "the star was drawn in the dot's cell";
+  EXPECT_TRUE(recorder.passes[2].hit);
 }
 
 // Keys typed in flight that reach the keyboard buffer, and the column two passes later.
@@ -203,7 +206,9 @@ struct TypedCase {
   int col_after;  // and the pass after that
 };
 
-void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TypedCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FlightTypedTest : public FlightTest, public ::testing::WithParamInterface<TypedCase> {};
 
@@ -233,9 +238,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 class MidnightFlightTest : public FlightTest {
  protected:
-  MidnightFlightTest() : FlightTest(HeadlessBackend::Options{kTicksPerDay - 3, false, false}) {}
+  MidnightFlightTest() : FlightTest(starting_at(kTicksPerDay - 1)) {}
 };
 
+// The title waits across midnight, and the first pass waits for the title's last
+// deadline, taken before midnight.
 TEST_F(MidnightFlightTest, FramesKeepTheirPaceAcrossMidnight) {
   leave_title_with_a_key();
   std::vector<std::uint64_t> ticks;
@@ -244,6 +251,43 @@ TEST_F(MidnightFlightTest, FramesKeepTheirPaceAcrossMidnight) {
   ASSERT_EQ(ticks.size(), 8u);
   for (std::size_t i = 2; i < ticks.size(); ++i) EXPECT_EQ(ticks[i] - ticks[i - 1], 1u) << i;
 }
+
+// A frame's wait for its deadline, by where the clock stands.
+struct WaitCase {
+  const char* name;
+  std::uint32_t start_tick;    // time of day when the deadline is taken
+  double offset_seconds;       // the deadline is the clock then plus this
+  int idles_before;            // clock ticks that pass before the wait begins
+  std::uint64_t ticks_waited;  // clock ticks the wait itself lets pass
+};
+
+void PrintTo(const WaitCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class WaitTest : public GameTest, public ::testing::WithParamInterface<WaitCase> {
+ protected:
+  WaitTest() : GameTest(starting_at(GetParam().start_tick)) {}
+};
+
+TEST_P(WaitTest, EndsAtTheFirstClockValueAtOrAboveItsDeadlineOrAtMidnight) {
+  const WaitCase& c = GetParam();
+  const auto deadline =
+      static_cast<single>(static_cast<double>(platform.clock.clock_seconds()) + c.offset_seconds);
+  for (int i = 0; i < c.idles_before; ++i) platform.clock.idle();
+  const std::uint64_t start = backend.tick();
+  GameInternals::wait_until(game, deadline);
+  EXPECT_EQ(backend.tick() - start, c.ticks_waited);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clock, WaitTest,
+    ::testing::Values(WaitCase{"NextTick", HeadlessBackend::kNoonTick, 0.0167, 0, 1},
+                      WaitCase{"AlreadyPassed", HeadlessBackend::kNoonTick, 0.0, 0, 0},
+                      // Taken in the last tick before midnight: above every later value.
+                      WaitCase{"WrapDuringTheWait", kTicksPerDay - 1, 0.0167, 0, 1},
+                      WaitCase{"WaitBeginsAfterTheWrap", kTicksPerDay - 1, 0.0167, 1, 0}),
+    CaseName{});
 
 }  // namespace
 }  // namespace lh::testing

@@ -12,13 +12,22 @@ namespace {
 
 using GameCycleTest = GameTest;
 
+class ThousandRunsTest : public GameTest {
+ protected:
+  // "Y" at every tick: it leaves each title, is swallowed in flight and answers each
+  // explosion; the music the short runs queue up paces them to about 50 ticks each.
+  ThousandRunsTest() : GameTest(hammering(kKeyY, 1, 100000)) {}
+};
+
 // Where Escape is pressed: at the first moment of that screen.
 struct EscapeCase {
   const char* name;
   GameEvent screen;
 };
 
-void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EscapeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class EscapeTest : public GameTest, public ::testing::WithParamInterface<EscapeCase> {};
 
@@ -57,17 +66,15 @@ TEST_F(GameCycleTest, EscapeWithNumLockOnIsAnOrdinaryKey) {
   EXPECT_EQ(s.last_key, std::string(1, '\x1b'));
 }
 
-TEST_F(GameCycleTest, AThousandRunsInARowLeaveTheStackAsItWas) {
+TEST_F(ThousandRunsTest, LeaveTheStackAsItWas) {
   constexpr int kRuns = 1000;
   std::vector<std::uintptr_t> depth;  // where a local of the run start's observer lives
   recorder.event_action = [&](GameEvent event) {
     if (event == GameEvent::RunStart) {
       volatile char marker = 0;
       depth.push_back(reinterpret_cast<std::uintptr_t>(&marker));
-      if (depth.size() > kRuns) throw StopGame{};
+      if (depth.size() > kRuns) throw SimulationStop{};
     }
-    if (event == GameEvent::Title) press_next_tick(kKeyA);
-    if (event == GameEvent::BlowUp) press_next_tick(kKeyY);
   };
   crash_on_pass(2);
   EXPECT_FALSE(run_program().has_value());
@@ -77,9 +84,9 @@ TEST_F(GameCycleTest, AThousandRunsInARowLeaveTheStackAsItWas) {
   EXPECT_EQ(recorder.count(GameEvent::BlowUp), kRuns);
   // The moments of one run, in order.
   const std::vector<GameEvent> first(recorder.events.begin(), recorder.events.begin() + 5);
-  EXPECT_EQ(first, (std::vector<GameEvent>{GameEvent::StartUp, GameEvent::RunStart,
-                                           GameEvent::Title, GameEvent::Flight,
-                                           GameEvent::BlowUp}));
+  EXPECT_EQ(first,
+            (std::vector<GameEvent>{GameEvent::StartUp, GameEvent::RunStart, GameEvent::Title,
+                                    GameEvent::Flight, GameEvent::BlowUp}));
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
-// The real game on the headless back end, for tests that call its procedures one at a
-// time or run its cycle and watch it: an observer that records the cycle's moments and
-// can act at them, keys scheduled on the virtual clock, and cell read-back.
+// The real game in the simulator's runner on the headless back end, for tests that run
+// whole scenarios and watch them (an observer that records the cycle's moments and can
+// act at them, keys on the virtual clock) and for tests that call single procedures of
+// the same game directly. Cell read-back and pixels come from the real screen.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -12,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/simulator/simulation.h"
 #include "game/game.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/platform.h"
@@ -53,9 +57,6 @@ struct CaseName {
   }
 };
 
-// Thrown by a test's observer to stop the game where the test has seen enough.
-struct StopGame {};
-
 // What the observer saw of one flight pass.
 struct PassRecord {
   int16 distance;
@@ -75,8 +76,8 @@ class Recorder final : public GameObserver {
     if (event_action) event_action(event);
   }
   void on_frame(const GameState& s, bool hit) override {
-    passes.push_back({s.distance, s.ship_row, s.ship_col, s.prev_row, s.prev_col, s.score,
-                      s.high_score, hit});
+    passes.push_back(
+        {s.distance, s.ship_row, s.ship_col, s.prev_row, s.prev_col, s.score, s.high_score, hit});
     if (frame_action) frame_action(s, hit);
   }
   int count(GameEvent event) const {
@@ -85,35 +86,57 @@ class Recorder final : public GameObserver {
     return n;
   }
 
-  std::vector<GameEvent> events;  // every moment of the cycle, in order
-  std::vector<PassRecord> passes;  // every flight pass, in order
-  std::function<void(GameEvent)> event_action;                  // runs at each moment
-  std::function<void(const GameState&, bool)> frame_action;     // runs after each collision test
+  std::vector<GameEvent> events;                             // every moment of the cycle, in order
+  std::vector<PassRecord> passes;                            // every flight pass, in order
+  std::function<void(GameEvent)> event_action;               // runs at each moment
+  std::function<void(const GameState&, bool)> frame_action;  // runs after each collision test
 };
 
 class GameTest : public ::testing::Test {
  protected:
-  GameTest() : GameTest(HeadlessBackend::Options{}) {}
-  explicit GameTest(HeadlessBackend::Options options) : backend(options) {
-    platform.music.set_play_observer([this](std::string_view music) { played.emplace_back(music); });
+  GameTest() : GameTest(SimOptions{}) {}
+  explicit GameTest(SimOptions options)
+      : sim(std::move(options)),
+        backend(sim.backend()),
+        platform(sim.platform()),
+        game(sim.game()),
+        s(game.state()) {
+    sim.set_event_observer([this](GameEvent event) { recorder.on_event(event); });
+    sim.set_frame_observer(
+        [this](const GameState& state, bool hit) { recorder.on_frame(state, hit); });
+    platform.music.set_play_observer(
+        [this](std::string_view music) { played.emplace_back(music); });
+  }
+  // Options with a key pressed at every tick from the first to the last: a player who
+  // keeps hammering it, so that it lands once a screen waits (keys that come while a
+  // screen is still being drawn are flushed away).
+  static SimOptions hammering(KeyPress key, std::uint64_t first, std::uint64_t last,
+                              SimOptions options = {}) {
+    for (std::uint64_t tick = first; tick <= last; ++tick) options.keys.emplace_back(tick, key);
+    options.ticks = std::max(options.ticks, 2 * last);
+    return options;
+  }
+  static SimOptions starting_at(std::uint32_t start_tick) {
+    SimOptions options;
+    options.start_tick = start_tick;
+    return options;
+  }
+  static SimOptions from_checkpoint(int16 checkpoint) {
+    SimOptions options;
+    options.checkpoint = checkpoint;
+    return options;
+  }
+  static SimOptions refusing_sixteen_colours() {
+    SimOptions options;
+    options.no_sixteen_colour = true;
+    return options;
   }
 
   // The whole program from start-up; the exit status, or nothing when a test stopped it.
   std::optional<int> run_program() {
-    return guarded([this] { game.run(); });
-  }
-  // The cycle from a step on (start_up already called by the test).
-  std::optional<int> run_cycle(Step step) {
-    return guarded([this, step] { game.run_from(step); });
-  }
-  static std::optional<int> guarded(const std::function<void()>& body) {
-    try {
-      body();
-    } catch (const ProgramEnd& end) {
-      return end.status;
-    } catch (const StopGame&) {
-    }
-    return std::nullopt;
+    const SimResult result = sim.run();
+    if (!result.ended) return std::nullopt;
+    return result.exit_status;
   }
 
   // The 16-colour screen as run_start leaves it, for tests that call a step directly.
@@ -166,18 +189,53 @@ class GameTest : public ::testing::Test {
       if (previous) previous(event);
     };
   }
+  // Moves every star to the screen's first column, where no text of the title, the box
+  // or the status line ever stands, so that read-back sees the text alone.
+  void park_stars() {
+    for (int k = 1; k <= kStarCount; ++k) {
+      s.star_x(k) = 0;
+      s.star_y(k) = 150;
+    }
+  }
+  // The cells of the whole screen (codes and colours), taken at a moment of a test.
+  struct Cells {
+    std::array<int, 25 * 40> code{};
+    std::array<int, 25 * 40> colour{};
+    int at(int row, int column) const { return code[index(row, column)]; }
+    int colour_at(int row, int column) const { return colour[index(row, column)]; }
+    // The characters of a row from a first to a last column.
+    std::string text(int row, int first, int last) const {
+      std::string text;
+      for (int column = first; column <= last; ++column) text += static_cast<char>(at(row, column));
+      return text;
+    }
+    static std::size_t index(int row, int column) {
+      return static_cast<std::size_t>((row - 1) * 40 + column - 1);
+    }
+  };
+  Cells capture_cells() const {
+    Cells cells;
+    for (int row = 1; row <= 25; ++row) {
+      for (int column = 1; column <= 40; ++column) {
+        cells.code[Cells::index(row, column)] = cell(row, column);
+        cells.colour[Cells::index(row, column)] = cell_colour(row, column);
+      }
+    }
+    return cells;
+  }
   // Stops the game when the observer has seen this many flight passes.
   void stop_after_passes(std::size_t n) {
     recorder.frame_action = [this, n](const GameState&, bool) {
-      if (recorder.passes.size() >= n) throw StopGame{};
+      if (recorder.passes.size() >= n) throw SimulationStop{};
     };
   }
 
-  HeadlessBackend backend;
-  Platform platform{backend};
-  Recorder recorder;
-  Game game{platform, &recorder};
-  GameState& s = game.state();
+  Recorder recorder;  // declared first: the simulation's observers forward to it
+  Simulation sim;
+  HeadlessBackend& backend;
+  Platform& platform;
+  Game& game;
+  GameState& s;
   std::vector<std::string> played;  // every music string, in order
 
  private:

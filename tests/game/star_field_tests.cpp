@@ -110,7 +110,7 @@ TEST_F(StarFieldTest, RedrawShowsEveryStarOnBlackWithoutSavingAnything) {
 class MidnightStarTest : public GameTest {
  protected:
   // The clock's last value before midnight.
-  MidnightStarTest() : GameTest(HeadlessBackend::Options{kTicksPerDay - 1, false, false}) {}
+  MidnightStarTest() : GameTest(starting_at(kTicksPerDay - 1)) {}
 };
 
 TEST_F(MidnightStarTest, IdleLoopEndsWhenTheClockWrapsBelowItsDeadline) {

@@ -12,6 +12,12 @@ namespace {
 
 using StartUpTest = GameTest;
 
+class NextRunTest : public GameTest {
+ protected:
+  // "y" hammered from the first tick: it leaves the title and answers the explosion.
+  NextRunTest() : GameTest(hammering(kKeyLowerY, 1, 2000, from_checkpoint(1000))) {}
+};
+
 TEST_F(StartUpTest, RandomHelpersCoverTheirRangeWithOneDrawEach) {
   // random_int for every n the game uses, and random_step (n = 0 below).
   for (const int n : {3, 4, 8, 15, 40, 0}) {
@@ -44,14 +50,11 @@ TEST_F(StartUpTest, ArrowTrapsAddUpOneUnitPerEvent) {
   EXPECT_TRUE(platform.traps.poll_key().empty()) << "trapped keys never reach the buffer";
 }
 
-TEST_F(StartUpTest, NewRunAfterYesResetsTheRunAndKeepsBestScoreCheckpointAndStars) {
-  game.start_up();
-  s.checkpoint = 1000;
+TEST_F(NextRunTest, ResetsTheRunAndKeepsBestScoreCheckpointAndStars) {
   GameState at_blow_up;
   int titles = 0;
   recorder.event_action = [&](GameEvent event) {
-    if (event == GameEvent::Title && ++titles == 2) throw StopGame{};
-    if (event == GameEvent::Title) press_next_tick(kKeyA);
+    if (event == GameEvent::Title && ++titles == 2) throw SimulationStop{};
     if (event == GameEvent::BlowUp) {
       at_blow_up = s;
       // Whatever the hazards hold when the run ends is cleared by the next run start.
@@ -59,11 +62,10 @@ TEST_F(StartUpTest, NewRunAfterYesResetsTheRunAndKeepsBestScoreCheckpointAndStar
       s.fragment_col = 6;
       s.asteroid_col = 7;
       s.marquee_pos = 3;
-      press_next_tick(kKeyLowerY);
     }
   };
   crash_on_pass(4);
-  run_cycle(Step::RunStart);
+  run_program();
 
   ASSERT_EQ(titles, 2);
   EXPECT_EQ(recorder.count(GameEvent::Box), 0) << "\"y\" during the explosion skips the box";
@@ -90,7 +92,7 @@ TEST_F(StartUpTest, NewRunAfterYesResetsTheRunAndKeepsBestScoreCheckpointAndStar
 
 class FallbackTest : public GameTest {
  protected:
-  FallbackTest() : GameTest(HeadlessBackend::Options{HeadlessBackend::kNoonTick, true, false}) {}
+  FallbackTest() : GameTest(refusing_sixteen_colours()) {}
 };
 
 TEST_F(FallbackTest, RefusedSixteenColoursGoOnInFourColoursWithoutFlicker) {

@@ -84,7 +84,9 @@ struct EmptyCase {
   int next_position;
 };
 
-void PrintTo(const EmptyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EmptyCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class EmptyMessageTest : public StatusLineTest, public ::testing::WithParamInterface<EmptyCase> {};
 

@@ -135,7 +135,9 @@ class Autopilot {
       }
     }
     // The missile's reach: from its row down to its last, as far sideways as it can
-    // fly by then; and a new one may start on row 1 at a multiple of 30.
+    // fly by then. Its re-aims follow the ship, so beyond a few frames, or while a new
+    // missile may start (missiles fly from distance 100 on), all of rows 1 to 11 count
+    // as within its reach.
     if (top_row <= kMissileRows) {
       for (int row = 1; row <= kMissileRows; ++row) {
         Mask reach = 0;

@@ -19,6 +19,8 @@ namespace {
 
 using Announcement = std::pair<int, std::string>;  // distance, message
 
+constexpr KeyPress kKeyY{21, 0, 'y'};  // the "y" key: scan code 21, no shift
+
 // What a flight showed, frame by frame.
 struct FlightLog {
   std::vector<int> distances;                       // of every frame, in order
@@ -64,7 +66,7 @@ FlightLog fly(const FlightPlan& plan, const std::vector<int>& keep_rows_at = {})
   bool runs_again = false;
   const Game& game = sim.game();
 
-  sim.platform().music.set_play_observer([&](std::string_view music) {
+  sim.set_play_observer([&](std::string_view music) {
     if (flying) log.sounds.emplace_back(game.state().distance, std::string(music));
   });
   sim.set_event_observer([&](GameEvent event) {
@@ -87,9 +89,9 @@ FlightLog fly(const FlightPlan& plan, const std::vector<int>& keep_rows_at = {})
       case GameEvent::Box:
         if (!plan.play_again || runs_again) throw SimulationStop{};
         runs_again = true;
-        for (std::uint64_t t = 1; t <= 20; t += 2) {
-          sim.backend().schedule_key(sim.backend().tick() + t, KeyPress{21, 0, 'y'});
-        }
+        // A few times over, in case the box is still being drawn when the first arrives.
+        for (std::uint64_t t = 1; t <= 20; t += 2)
+          pilot.press(sim.backend().tick() + t, kKeyY, "y");
         break;
       default:
         break;

@@ -152,6 +152,7 @@ struct Simulation::Impl final : GameObserver {
   Game game;                // the real game, watched through this observer
   std::function<void(const GameState&, bool)> frame_observer;  // a test's view of the frames
   std::function<void(GameEvent)> event_observer;               // a test's view of the cycle
+  std::function<void(std::string_view)> play_observer;         // a test's view of the sounds
   std::optional<TraceWriter> trace;                            // present with --trace
   OwnedFile trace_file;                                        // null for standard output
   std::map<std::string, OwnedFile> screen_files;               // one open file per --screen path
@@ -169,6 +170,7 @@ Simulation::Simulation(SimOptions options) : impl_(std::make_unique<Impl>(std::m
       [impl = impl_.get()](std::uint64_t tick) { impl->leaving_tick(tick); });
   impl_->platform.music.set_play_observer([impl = impl_.get()](std::string_view music) {
     if (impl->trace) impl->trace->play(impl->backend.tick(), music);
+    if (impl->play_observer) impl->play_observer(music);
   });
 }
 
@@ -211,6 +213,10 @@ void Simulation::set_frame_observer(std::function<void(const GameState&, bool hi
 
 void Simulation::set_event_observer(std::function<void(GameEvent)> observer) {
   impl_->event_observer = std::move(observer);
+}
+
+void Simulation::set_play_observer(std::function<void(std::string_view)> observer) {
+  impl_->play_observer = std::move(observer);
 }
 
 HeadlessBackend& Simulation::backend() {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -57,6 +58,8 @@ class Simulation {
   // and at every traced moment of the cycle. Either may throw SimulationStop.
   void set_frame_observer(std::function<void(const GameState&, bool hit)> observer);
   void set_event_observer(std::function<void(GameEvent)> observer);
+  // Called at every play with the string as passed, beside the trace's own record.
+  void set_play_observer(std::function<void(std::string_view)> observer);
 
   HeadlessBackend& backend();
   Platform& platform();

@@ -1,6 +1,7 @@
 #include "platform/backend/sdl/sdl_audio.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cstdio>
 
@@ -9,7 +10,31 @@
 
 namespace lh {
 
+namespace {
+
+// ALSA's library reports every step of a failed device search on standard error, many
+// lines where the game has one to say ("no sound: ..."). SDL loads the library at run
+// time; loading it first lets the game hand it a quiet error handler, which SDL's copy
+// then shares. Without the library there is nothing to quiet.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int error,
+                                  const char* format, ...);
+using SetAlsaErrorHandler = int (*)(AlsaErrorHandler handler);
+
+void ignore_alsa_message(const char* /*file*/, int /*line*/, const char* /*function*/,
+                         int /*error*/, const char* /*format*/, ...) {}
+
+void quiet_alsa_messages() {
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW);  // kept loaded, as SDL keeps it
+  if (alsa == nullptr) return;
+  if (void* set_handler = dlsym(alsa, "snd_lib_error_set_handler")) {
+    reinterpret_cast<SetAlsaErrorHandler>(set_handler)(&ignore_alsa_message);
+  }
+}
+
+}  // namespace
+
 SdlSound::SdlSound(MusicPlayer& music) : music_(music) {
+  quiet_alsa_messages();
   if (open_device()) return;
   std::fprintf(stderr, "no sound: %s\n", SDL_GetError());
   timer_ = std::make_unique<TimerPlayback>(music_);

@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <utility>
 
@@ -16,6 +18,10 @@ namespace {
 // Benchmark instrumentation: names a file that receives the wall-clock time at which
 // the first picture of the 16-colour mode (the title) was presented. Unset in play.
 constexpr const char* kFirstPictureLogVariable = "LUNAR_HOPPER_FIRST_PICTURE_LOG";
+
+constexpr Uint32 kNoEvent = static_cast<Uint32>(-1);  // SDL_RegisterEvents found none free
+// Without a wake event the window looks for new pictures this often instead.
+constexpr int kPollWithoutWakeMs = 10;
 
 // The back end that SIGINT and SIGTERM ask to quit, while a session runs.
 std::atomic<SdlBackend*> stop_signal_target{nullptr};
@@ -53,7 +59,7 @@ SdlSession::~SdlSession() {
 
 std::function<void()> SdlSession::picture_signal() {
   return [this] {
-    if (wake_event_ == static_cast<Uint32>(-1)) return;
+    if (wake_event_ == kNoEvent) return;
     if (wake_pending_.exchange(true, std::memory_order_acq_rel)) return;
     SDL_Event event{};
     event.type = wake_event_;
@@ -65,6 +71,7 @@ void SdlSession::start(std::function<int()> game) {
   game_thread_ = std::thread([this, game = std::move(game)] {
     exit_status_ = game();
     game_ended_.store(true, std::memory_order_release);
+    if (wake_event_ == kNoEvent) return;
     wake_pending_.store(true, std::memory_order_release);
     SDL_Event event{};
     event.type = wake_event_;
@@ -122,11 +129,13 @@ void SdlSession::run_window(SdlVideo& video, SdlBackend& backend, KeyTraps& trap
     SDL_Event event{};
     // Sleeps until something happens: a key, a window change, or the game thread's
     // wake event for a new picture. The game's clock never depends on this loop.
-    if (SDL_WaitEvent(&event) == 0) {
-      SDL_Delay(10);
-      continue;
+    bool woken = false;
+    if (wake_event_ == kNoEvent) {
+      woken = SDL_WaitEventTimeout(&event, kPollWithoutWakeMs) != 0;
+    } else if (!(woken = SDL_WaitEvent(&event) != 0)) {
+      SDL_Delay(kPollWithoutWakeMs);  // the wait failed: do not spin
     }
-    bool redraw = handle(event, video, backend, traps);
+    bool redraw = woken && handle(event, video, backend, traps);
     while (SDL_PollEvent(&event) != 0) redraw = handle(event, video, backend, traps) || redraw;
     // Presents only when a new picture came or the window needs drawing again, so a
     // display without vsync is never drawn more often than the game draws.

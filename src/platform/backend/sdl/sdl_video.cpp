@@ -53,7 +53,7 @@ std::unique_ptr<SdlVideo> SdlVideo::open(std::string& error) {
   const bool wayland_possible = std::getenv("XDG_RUNTIME_DIR") != nullptr;
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER,
                           wayland_possible ? "x11,wayland,KMSDRM" : "x11,KMSDRM", SDL_HINT_DEFAULT);
-  // SIGINT and SIGTERM are the session's to handle (they reach the game thread directly).
+  // SIGINT and SIGTERM are the session's: it turns them into the game's own quit.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Full screen stays up when another window takes the focus.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -162,7 +162,17 @@ void SdlVideo::present(const Picture& picture) {
 
 void SdlVideo::toggle_fullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (!full) {
+    SDL_GetWindowSize(window_, &windowed_size_.width, &windowed_size_.height);
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  SDL_SetWindowFullscreen(window_, 0);
+  // Back to the window's own size: where no window manager answers the full-screen
+  // request, SDL would otherwise keep believing the window as large as the desktop.
+  if (windowed_size_.width > 0) {
+    SDL_SetWindowSize(window_, windowed_size_.width, windowed_size_.height);
+  }
 }
 
 }  // namespace lh

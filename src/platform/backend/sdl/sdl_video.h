@@ -5,8 +5,8 @@
 // Each picture is enlarged by a whole number with hard pixel edges while its colours
 // are looked up, straight into a streaming texture, which the renderer then scales
 // smoothly into the window: one texture upload and one draw per picture. (Enlarging
-// on the GPU through a render target costs a second pass, which on a software GL such
-// as a virtual machine's more than doubles the cost of showing a picture.)
+// on the GPU through a render target costs a second pass, which on a software GL, as
+// in a virtual machine, makes showing a picture half as costly again.)
 #pragma once
 
 #include <SDL_render.h>
@@ -50,6 +50,7 @@ class SdlVideo {
   SDL_Texture* enlarged_ = nullptr;   // the latest picture, enlarged by a whole number
   int enlarged_factor_ = 0;           // the factor enlarged_ was made for
   int largest_factor_ = 1;            // the largest the renderer's texture size allows
+  PixelSize windowed_size_;           // the window's size before it went full screen
 };
 
 }  // namespace lh
