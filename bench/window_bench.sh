@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The window benchmark: the real game under Xvfb for a minute of title and flight with
 # scripted keys, beside the floor (bench/floor: a bare SDL window showing a new 320 x 200
-# picture at every timer tick), measured in the same run on the same X server.
+# picture at every timer tick), both running at the same time on the same X server.
 # Reports CPU seconds per second and peak memory of both, their ratio and difference
 # against the targets (game CPU <= 1.2 x the floor's, peak memory <= floor + 20 MB),
 # and how soon after start the first title picture is on screen (target 200 ms).
@@ -40,10 +40,10 @@ export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null  # the sound is rendered
 # /usr/bin/time's report: user and system CPU seconds, elapsed seconds, peak RSS in KB.
 time_format='%U %S %e %M'
 
-echo "floor: $seconds s of a bare SDL window"
-/usr/bin/time -f "$time_format" -o "$work/floor.time" "$floor" "$seconds"
-
-echo "game: $seconds s of title and flight with scripted keys"
+# Both at once, so that whatever else the machine is doing weighs on both alike.
+echo "floor and game side by side: $seconds s of a bare SDL window, and of title and flight"
+/usr/bin/time -f "$time_format" -o "$work/floor.time" "$floor" "$seconds" &
+floor_pid=$!
 /usr/bin/time -f "$time_format" -o "$work/game.time" "$game" 2>"$work/game.err" &
 time_pid=$!
 window=$(timeout 15 xdotool search --sync --onlyvisible --name '^LUNAR HOPPER$' | head -n 1)
@@ -65,6 +65,7 @@ xdotool key Escape
 wait "$time_pid"
 status=$?
 [ "$status" -eq 0 ] || echo "window_bench: the game ended with status $status" >&2
+wait "$floor_pid"
 
 # The time from launch to the first picture on screen, as each program logs it.
 first_picture_ms() {
