@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ clang libclang-rt-14-dev cmake ninja-build pkg-config make
   libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libcli11-dev
-  xvfb xauth xdotool x11-apps imagemagick
+  libx11-dev xvfb xauth xdotool x11-apps imagemagick time
 )
 
 missing=()
