@@ -14,13 +14,13 @@ namespace lh {
 class Backend;
 
 constexpr double kPlaybackTickHz = 1193182.0 / 2048.0;  // about 582.6 playback ticks per second
-constexpr int kPlaybackTicksPerClockTick = 32;           // 65536 / 2048
-constexpr std::uint16_t kSilenceDivisor = 18;            // 1193180 / 18 Hz: inaudible
+constexpr int kPlaybackTicksPerClockTick = 32;          // 65536 / 2048
+constexpr std::uint16_t kSilenceDivisor = 18;           // 1193180 / 18 Hz: inaudible
 
 struct NoteEntry {
-  std::uint8_t kind = 0;        // 1: counted (note, rest, pause); 0: articulation gap
-  std::uint16_t ticks = 0;      // playback ticks
-  std::uint16_t divisor = 0;    // tone at 1193180 / divisor Hz; kSilenceDivisor for silence
+  std::uint8_t kind = 0;      // 1: counted (note, rest, pause); 0: articulation gap
+  std::uint16_t ticks = 0;    // playback ticks
+  std::uint16_t divisor = 0;  // tone at 1193180 / divisor Hz; kSilenceDivisor for silence
 };
 
 class MusicPlayer {
