@@ -43,6 +43,12 @@ void Game::rewind_palette() {
 
 void Game::cycle_palette() {
   auto read_pair = [this] {
+    // The cursor is 0 until the first title rewinds it; start from the first pair then
+    // rather than read outside the table.
+    if (s_.palette_cursor < kFirstPair ||
+        s_.palette_cursor > static_cast<int>(kPaletteTable.size())) {
+      rewind_palette();
+    }
     const PalettePair& pair = kPaletteTable[static_cast<std::size_t>(s_.palette_cursor - 1)];
     s_.palette_cursor = wrap16(s_.palette_cursor + 1);
     return pair;

@@ -208,13 +208,17 @@ void Game::draw_canyon_walls() {
   const single quotient = to_single(grown / kCanyonStageLength);
   const auto w = static_cast<int16>(whole_part(quotient) + 1);
 
+  // Each wall is built piece by piece in its own statement, so the text helpers run
+  // (and poll for events) in the same order on every compiler.
   p_.screen.set_colour(s_.colour(kWallColour));
   p_.screen.locate(kEntryRow, 1);
-  p_.screen.print_text(p_.screen.repeat_char(w, kFullBlock) + p_.screen.char_string(kLeftHalfBlock),
-                       false);
+  std::string left_wall = p_.screen.repeat_char(w, kFullBlock);
+  left_wall += p_.screen.char_string(kLeftHalfBlock);
+  p_.screen.print_text(left_wall, false);
   p_.screen.locate(kEntryRow, static_cast<int16>(kLastColumn - w));
-  p_.screen.print_text(
-      p_.screen.char_string(kRightHalfBlock) + p_.screen.repeat_char(w, kFullBlock), false);
+  std::string right_wall = p_.screen.char_string(kRightHalfBlock);
+  right_wall += p_.screen.repeat_char(w, kFullBlock);
+  p_.screen.print_text(right_wall, false);
 }
 
 }  // namespace lh
