@@ -9,16 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "app/test_files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using lh::testing::read_file;
 
 struct Outcome {
   int status = -1;

@@ -11,18 +11,14 @@
 
 #include "app/simulator/key_list.h"
 #include "app/simulator/simulation.h"
+#include "app/test_files.h"
 
 namespace lh {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using lh::testing::read_file;
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
