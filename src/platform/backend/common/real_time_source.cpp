@@ -49,9 +49,11 @@ microseconds local_time_of_day(std::chrono::system_clock::time_point wall) {
 
 }  // namespace
 
-RealTimeSource::RealTimeSource()
-    : start_of_day_(local_time_of_day(std::chrono::system_clock::now())),
-      origin_(SteadyClock::now()) {}
+microseconds host_time_of_day() {
+  return local_time_of_day(std::chrono::system_clock::now());
+}
+
+RealTimeSource::RealTimeSource() : start_of_day_(host_time_of_day()), origin_(SteadyClock::now()) {}
 
 RealTimeSource::RealTimeSource(microseconds start_of_day, SteadyClock::time_point origin)
     : start_of_day_(start_of_day), origin_(origin) {}

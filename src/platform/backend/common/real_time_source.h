@@ -9,6 +9,9 @@
 
 namespace lh {
 
+// The host's local time of day now, since local midnight (a leap second stays in the day).
+std::chrono::microseconds host_time_of_day();
+
 class RealTimeSource {
  public:
   using SteadyClock = std::chrono::steady_clock;
