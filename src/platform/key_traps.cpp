@@ -159,7 +159,7 @@ struct KeyTraps::State {
     settle(trap);
   }
 
-  // Step 1 of poll_events: turn hit marks into pending events, merging repeats.
+  // Collect the hits: turn hit marks into pending events, merging repeats.
   void collect_hits() {
     std::uint32_t hits = work.fetch_and(kQueueNotEmpty, std::memory_order_acquire) & kHitMask;
     while (hits != 0) {
@@ -172,7 +172,7 @@ struct KeyTraps::State {
     }
   }
 
-  // Steps 3 to 5: deliver the first queued event, with its trap held meanwhile.
+  // Deliver one event: the first queued one, with its trap held meanwhile.
   void deliver_first() {
     const int trap = take_first();
     const auto t = static_cast<std::size_t>(trap);
@@ -192,7 +192,21 @@ struct KeyTraps::State {
     } release{*this, trap};
     // A copy: the handler may replace itself while it runs.
     const Handler run = handler[t];
+    // Every handler's first step polls, as every step does: the next queued event is
+    // delivered inside this one before its body runs, and so on down the queue, so
+    // all events of one poll are handled, nested and the last-queued innermost,
+    // before the interrupted sequence goes on. This trap is held, so its own new
+    // event waits.
+    poll();
     run();
+  }
+
+  // poll_events on the game thread: collect the hits, then deliver at most one event.
+  void poll() {
+    if (ended) return;
+    collect_hits();
+    if (in_failure || queue_count == 0) return;
+    deliver_first();
   }
 };
 
@@ -203,11 +217,7 @@ KeyTraps::~KeyTraps() {
 }
 
 void KeyTraps::deliver_pending() {
-  State& s = *state_;
-  if (s.ended) return;
-  s.collect_hits();
-  if (s.in_failure || s.queue_count == 0) return;
-  s.deliver_first();
+  state_->poll();
 }
 
 void KeyTraps::define_trap_key(int16 trap, std::string_view shift_and_scan) {

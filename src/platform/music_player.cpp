@@ -95,10 +95,12 @@ MusicPlayer::~MusicPlayer() {
 
 void MusicPlayer::play(std::string_view music) {
   State& s = *state_;
+  // The poll comes first: an event delivered here may end the program, and then this
+  // play never ran and is not reported.
+  s.events.poll_events();
   if (s.play_observer) {
     s.play_observer(music);
   }
-  s.events.poll_events();
 
   MusicStringReader reader(music);
   bool queued_any = false;

@@ -130,6 +130,9 @@ Step Game::play_again_box() {
   // and a run started with "Y" or "N" would be answered before the player saw the box.
   s_.last_key.clear();
   for (;;) {
+    // Each pass begins with a poll: an event that came in during the last idle is
+    // handled before the answer is tested.
+    p_.traps.poll_events();
     if (says_yes(s_.last_key)) {
       p_.traps.music_event_off();
       return Step::RunStart;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/simulator/key_list.h"
+#include "app/simulator/options.h"
 #include "app/simulator/simulation.h"
 #include "app/test_files.h"
 
@@ -98,6 +99,79 @@ TEST_F(SimulationFiles, EscapeWithALockStateIsNoQuit) {
   EXPECT_EQ(result.last_tick, 300u);
   EXPECT_TRUE(records(lines, "quit").empty());
   EXPECT_EQ(lines.back(), R"({"tick":300,"event":"stop"})");
+}
+
+// Events that arrive together are all delivered at the poll that finds them, nested,
+// before the game takes its next step: the records of the cycle and the plays (every
+// record but the flight frames) around the keys' tick.
+TEST_F(SimulationFiles, EventsArrivingTogetherAreAllDeliveredAtOnePoll) {
+  struct Case {
+    const char* name;
+    const char* start;
+    const char* keys;
+    std::uint64_t ticks;
+    std::uint64_t from_tick;  // the records of ticks from_tick..to_tick
+    std::uint64_t to_tick;
+    std::vector<std::string> expected;  // "event@tick", in trace order
+  };
+  const std::vector<Case> cases = {
+      {"Up and Down on the title cancel: the flight waits for the key",
+       "12:00:00",
+       "20:up,20:down,60:x,400:n",
+       600,
+       20,
+       61,
+       {"play@41", "flight@61", "play@61"}},
+      {"Escape behind Up in the box quits at once",
+       "12:00:00",
+       "10:space,310:up,310:esc",
+       400,
+       301,
+       400,
+       {"quit@310", "exit@310"}},
+      {"four arrows in the box do not hold up the refill",
+       "12:00:00",
+       "10:space,337:up,337:down,337:left,337:right,400:n",
+       500,
+       337,
+       345,
+       {"play@340"}},
+      {"Escape queued behind the title refill quits before the refill plays",
+       "06:30:00",
+       "13:esc",
+       600,
+       1,
+       600,
+       {"quit@13", "exit@13"}},
+      {"Escape behind arrows and N in the box quits once",
+       "12:00:00",
+       "10:space,310:up,310:down,310:N,310:esc",
+       400,
+       301,
+       400,
+       {"quit@310", "exit@310"}},
+      {"Escape behind arrows and Y in the box quits before a new run",
+       "12:00:00",
+       "10:space,310:up,310:down,310:y,310:esc",
+       400,
+       301,
+       400,
+       {"quit@310", "exit@310"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimOptions options = with_keys(c.keys, c.ticks);
+    options.start_tick = parse_start_time(c.start);
+    std::vector<std::string> seen;
+    for (const std::string& line : run(std::move(options))) {
+      if (!records({line}, "frame").empty()) continue;
+      const std::string tick = field(line, "tick");
+      if (std::stoull(tick) < c.from_tick || std::stoull(tick) > c.to_tick) continue;
+      const std::size_t at = line.find("\"event\":\"") + 9;
+      seen.push_back(line.substr(at, line.find('"', at) - at) + "@" + tick);
+    }
+    EXPECT_EQ(seen, c.expected);
+  }
 }
 
 TEST_F(SimulationFiles, TickLimitStopsAsTheClockWouldPassIt) {

@@ -45,6 +45,18 @@ class KeyTrapsTest : public ::testing::Test {
     traps.set_failure_handler([this] { failures.push_back(traps.last_failure()); });
   }
 
+  // A hit for a trap: kMusic is a low-water hit, 15 Escape, 11..14 the cursor keys.
+  void hit(int trap) {
+    constexpr std::array<std::uint8_t, 4> kArrowScans = {kScanUp, kScanLeft, kScanRight, kScanDown};
+    if (trap == kMusic) {
+      traps.mark_music_hit();
+    } else if (trap == 15) {
+      traps.key_arrival(escape());
+    } else {
+      traps.key_arrival(keypad(kArrowScans[static_cast<std::size_t>(trap - 11)]));
+    }
+  }
+
   // Polls once and returns what that poll delivered.
   std::vector<int> poll() {
     delivered.clear();
@@ -69,27 +81,59 @@ TEST_F(KeyTrapsTest, ABurstOfPressesBetweenTwoPollsIsOneEvent) {
   EXPECT_EQ(traps.poll_key(), "");  // trapped keys never reach the buffer
 }
 
-TEST_F(KeyTrapsTest, OnePollDeliversOneEventInOrderOfCollection) {
-  traps.key_arrival(keypad(kScanRight));
-  traps.key_arrival(keypad(kScanUp));
-  EXPECT_EQ(poll(), std::vector<int>{11});  // lower trap number first
-  EXPECT_EQ(poll(), std::vector<int>{13});
-  EXPECT_EQ(poll(), std::vector<int>{});
-
-  // A music hit collected with a key hit goes first, whichever came first.
+// Every handler's first step polls, so all events collected at one poll are delivered
+// there, nested: each queued event runs inside the one before it, and the bodies run
+// last-queued first. The queue is collected music first, then keys by trap number.
+TEST_F(KeyTrapsTest, AllEventsOfOnePollNestTheLastQueuedInnermost) {
+  struct Case {
+    const char* name;
+    std::vector<int> hits;    // in arrival order; kMusic is a low-water hit
+    std::vector<int> bodies;  // the order in which the handlers' bodies run
+  };
+  const std::vector<Case> cases = {
+      {"two keys", {13, 11}, {13, 11}},
+      {"a key and the music", {14, kMusic}, {14, kMusic}},
+      {"three", {14, 12, kMusic}, {14, 12, kMusic}},
+      {"four keys", {14, 12, 11, 13}, {14, 13, 12, 11}},
+      {"the music and four keys", {15, 11, kMusic, 14}, {15, 14, 11, kMusic}},
+  };
   traps.music_event_on();
-  traps.key_arrival(keypad(kScanDown));
-  traps.mark_music_hit();
-  EXPECT_EQ(poll(), std::vector<int>{kMusic});
-  EXPECT_EQ(poll(), std::vector<int>{14});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const int trap : c.hits) hit(trap);
+    EXPECT_EQ(poll(), c.bodies);
+    EXPECT_EQ(poll(), std::vector<int>{});
+  }
+}
 
-  // Events already queued stay ahead of ones collected later.
-  traps.key_arrival(keypad(kScanDown));
-  traps.key_arrival(keypad(kScanLeft));
-  EXPECT_EQ(poll(), std::vector<int>{12});
+TEST_F(KeyTrapsTest, TheHeldTrapsOwnEventsWaitForALaterPoll) {
+  // Up and Left at one poll: Left runs inside Up. Pressed inside Left's body, Up and
+  // Left both find their traps held (Up's delivery is still under way) and wait.
+  bool pressed = false;
+  traps.set_trap_handler(12, [&] {
+    delivered.push_back(12);
+    if (pressed) return;
+    pressed = true;
+    traps.key_arrival(keypad(kScanUp));
+    traps.key_arrival(keypad(kScanLeft));
+    traps.poll_events();
+  });
   traps.key_arrival(keypad(kScanUp));
-  EXPECT_EQ(poll(), std::vector<int>{14});
-  EXPECT_EQ(poll(), std::vector<int>{11});
+  traps.key_arrival(keypad(kScanLeft));
+  EXPECT_EQ(poll(), (std::vector<int>{12, 11}));
+  // Requeued as the deliveries ended: Left's first, then Up's; again nested.
+  EXPECT_EQ(poll(), (std::vector<int>{11, 12}));
+  EXPECT_EQ(poll(), std::vector<int>{});
+}
+
+TEST_F(KeyTrapsTest, EscapeQueuedBehindTheMusicEndsTheProgramBeforeTheRefill) {
+  // The refill handler's first step delivers Escape: its body never runs.
+  traps.set_trap_handler(15, [this] { traps.end_program(0); });  // quit_game
+  traps.music_event_on();
+  traps.mark_music_hit();
+  traps.key_arrival(escape());
+  EXPECT_THROW(traps.poll_events(), ProgramEnd);
+  EXPECT_EQ(delivered, std::vector<int>{});
 }
 
 TEST_F(KeyTrapsTest, ATrapIsHeldWhileItsHandlerRunsAndOthersNestInside) {
@@ -146,12 +190,16 @@ TEST_F(KeyTrapsTest, SwitchingOffDropsAPendingEvent) {
   traps.enable_trap(11);
   EXPECT_EQ(poll(), std::vector<int>{});
 
-  // An event already queued behind another is dropped too.
-  traps.key_arrival(keypad(kScanLeft));
-  traps.key_arrival(keypad(kScanRight));
+  // An event already queued is dropped too. Events collected while the failure
+  // handler runs are queued but not delivered, so one can be switched off there.
+  traps.set_failure_handler([this] {
+    traps.key_arrival(keypad(kScanLeft));
+    traps.key_arrival(keypad(kScanRight));
+    traps.poll_events();
+    traps.disable_trap(13);
+  });
+  traps.raise_failure(kIllegalFunctionCall);
   EXPECT_EQ(poll(), std::vector<int>{12});
-  traps.disable_trap(13);
-  EXPECT_EQ(poll(), std::vector<int>{});
 }
 
 TEST_F(KeyTrapsTest, HeldTrapsRecordAndDeliverOnceSwitchedOn) {
@@ -363,15 +411,14 @@ TEST_F(KeyTrapsTest, EndProgramSilencesUnwindsAndStopsDelivery) {
   traps.key_arrival(keypad(kScanUp));
   traps.key_arrival(keypad(kScanLeft));
   traps.key_arrival(escape());
-  EXPECT_EQ(poll(), std::vector<int>{11});
-  // Traps 12 and 15 were queued behind it, in trap order.
-  EXPECT_EQ(poll(), std::vector<int>{12});
+  // Escape, queued last, runs innermost: Up's and Left's bodies never run.
   try {
     traps.poll_events();
     FAIL() << "end_program returned";
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.status, 3);
   }
+  EXPECT_EQ(delivered, std::vector<int>{});
   EXPECT_EQ(hook_runs, 1);
   traps.key_arrival(keypad(kScanDown));
   traps.mark_music_hit();

@@ -362,13 +362,20 @@ TEST(MusicPlayer, StopSilencesAndEmptiesTheQueue) {
   EXPECT_EQ(sounded(rig.backend.tape), (Runs{{7231, 600}}));
 }
 
-TEST(MusicPlayer, ObserverSeesEveryStringAsPassed) {
+TEST(MusicPlayer, ObserverSeesEveryStringAsPassedAfterTheEntryPoll) {
   PlayerRig rig;
   std::vector<std::string> seen;
-  rig.player.set_play_observer([&](std::string_view music) { seen.emplace_back(music); });
+  std::vector<int> polls_before;  // an event at the entry poll may end the program first
+  rig.player.set_play_observer([&](std::string_view music) {
+    seen.emplace_back(music);
+    polls_before.push_back(rig.events.polls);
+  });
   rig.player.play("MB MN T255 O1 A8 A8");
   rig.player.play("mb C-");
   EXPECT_EQ(seen, (std::vector<std::string>{"MB MN T255 O1 A8 A8", "mb C-"}));
+  ASSERT_EQ(polls_before.size(), 2u);
+  EXPECT_GE(polls_before[0], 1);
+  EXPECT_GT(polls_before[1], polls_before[0]);
 }
 
 // The game thread plays while another thread runs the playback clock: every note
