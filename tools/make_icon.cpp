@@ -15,19 +15,20 @@
 #include <vector>
 
 #include "platform/font.h"
+#include "platform/rgbi_palette.h"
 
 namespace {
 
 constexpr int kGlyphSide = 8;  // pixels per side of a glyph
 
 // The RGBI colours the icon uses, by display colour number.
-constexpr std::uint32_t kBlack = 0x000000;      // 0
-constexpr std::uint32_t kCyan = 0x00AAAA;       // 3: the ship
-constexpr std::uint32_t kRed = 0xAA0000;        // 4: the missile
-constexpr std::uint32_t kLightGrey = 0xAAAAAA;  // 7: the fragment
-constexpr std::uint32_t kLightCyan = 0x55FFFF;  // 11: the stars
-constexpr std::uint32_t kMagenta = 0xFF55FF;    // 13: the mine
-constexpr std::uint32_t kYellow = 0xFFFF55;     // 14: the ship's trail
+constexpr std::uint32_t kBlack = lh::kRgbiColours[0];
+constexpr std::uint32_t kCyan = lh::kRgbiColours[3];           // the ship
+constexpr std::uint32_t kRed = lh::kRgbiColours[4];            // the missile
+constexpr std::uint32_t kLightGrey = lh::kRgbiColours[7];      // the fragment
+constexpr std::uint32_t kLightCyan = lh::kRgbiColours[11];     // the stars
+constexpr std::uint32_t kLightMagenta = lh::kRgbiColours[13];  // the mine
+constexpr std::uint32_t kYellow = lh::kRgbiColours[14];        // the ship's trail
 
 struct Placed {
   int row;     // text cell, from 0
@@ -52,7 +53,7 @@ const Scene kField = {4,
                       {{0, 1, '*', kYellow},
                        {1, 1, '*', kYellow},
                        {2, 1, 'V', kCyan},
-                       {0, 3, 'X', kMagenta},
+                       {0, 3, 'X', kLightMagenta},
                        {2, 3, '!', kRed},
                        {3, 0, '#', kLightGrey}},
                       {{4, 9}, {27, 11}, {20, 29}, {13, 26}, {21, 3}}};

@@ -11,6 +11,7 @@
 #include "app/simulator/screen_files.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/platform.h"
+#include "platform/rgbi_palette.h"
 
 namespace lh {
 namespace {
@@ -74,11 +75,10 @@ TEST(ScreenPng, AllSixteenDisplayColoursAreTheRgbiSet) {
   Picture picture = identity_picture(Screen::kModeSixteenColour);
   for (std::uint8_t a = 0; a < 16; ++a) set_pixel(picture, a, 5, a);
   const Decoded decoded = decode(encode_png(picture));
-  const std::uint32_t expected[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                      0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                      0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
   ASSERT_EQ(decoded.width, 320);
-  for (int a = 0; a < 16; ++a) EXPECT_EQ(decoded.at(a, 5), expected[a]) << a;
+  for (std::size_t a = 0; a < kRgbiColours.size(); ++a) {
+    EXPECT_EQ(decoded.at(static_cast<int>(a), 5), kRgbiColours[a]) << a;
+  }
 }
 
 TEST(ScreenPng, TextModeIsBlackAndBytesAreReproducible) {

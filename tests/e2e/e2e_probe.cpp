@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/rgbi_palette.h"
+
 namespace {
 
 constexpr int kRasterWidth = 320;  // the game's raster
@@ -44,32 +46,12 @@ constexpr int kStarColour = 11;        // and are drawn in light cyan, on black 
 constexpr int kExitFails = 1;
 constexpr int kExitBadInput = 2;
 
-// The 16 colours of the RGBI set the game shows.
-constexpr std::array<std::array<int, 3>, 16> kRgbi = {{
-    {0x00, 0x00, 0x00},
-    {0x00, 0x00, 0xAA},
-    {0x00, 0xAA, 0x00},
-    {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00},
-    {0xAA, 0x00, 0xAA},
-    {0xAA, 0x55, 0x00},
-    {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55},
-    {0x55, 0x55, 0xFF},
-    {0x55, 0xFF, 0x55},
-    {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55},
-    {0xFF, 0x55, 0xFF},
-    {0xFF, 0xFF, 0x55},
-    {0xFF, 0xFF, 0xFF},
-}};
-
 struct Image {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> rgb;
 
-  // The RGBI colour nearest to the pixel's.
+  // The display colour of the RGBI set nearest to the pixel's.
   int colour_at(int x, int y) const {
     const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                             static_cast<std::size_t>(x)) *
@@ -79,7 +61,8 @@ struct Image {
     for (int c = 0; c < 16; ++c) {
       int distance = 0;
       for (std::size_t k = 0; k < 3; ++k) {
-        const int d = rgb[at + k] - kRgbi[static_cast<std::size_t>(c)][k];
+        const auto channel = lh::kRgbiColours[static_cast<std::size_t>(c)] >> (16 - 8 * k) & 0xFF;
+        const int d = rgb[at + k] - static_cast<int>(channel);
         distance += d * d;
       }
       if (distance < best_distance) {

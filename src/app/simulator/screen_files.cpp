@@ -5,6 +5,8 @@
 #include <csetjmp>
 #include <stdexcept>
 
+#include "platform/rgbi_palette.h"
+
 namespace lh {
 namespace {
 
@@ -75,11 +77,6 @@ bool write_png(png_structp png, png_infop info, png_bytepp rows, png_colorp colo
 }
 
 }  // namespace
-
-const std::array<std::uint32_t, 16> kRgbiColours{
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
 
 ScreenFormat screen_format_of(std::string_view file_name) {
   constexpr std::string_view kPng = ".png";

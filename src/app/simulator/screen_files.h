@@ -13,9 +13,6 @@
 
 namespace lh {
 
-// The 16 display colours of the RGBI set, 0xRRGGBB, in display colour order.
-extern const std::array<std::uint32_t, 16> kRgbiColours;
-
 enum class ScreenFormat { Png, Text };
 
 // The format a --screen file name asks for (.png, else the text form).

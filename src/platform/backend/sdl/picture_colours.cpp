@@ -3,23 +3,19 @@
 #include <cstddef>
 #include <cstring>
 
+#include "platform/rgbi_palette.h"
+
 namespace lh {
 
 namespace {
 
-// The RGBI set: intensity adds 0x55 to every channel, and colour 6 is brown, not dark
-// yellow (its green is halved), as the PC's colour displays showed it.
-constexpr std::array<std::uint32_t, 16> kRgbiColours = {
-    0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA, 0xFFAA5500, 0xFFAAAAAA,
-    0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF,
-};
-
-constexpr std::uint32_t kBlack = 0xFF000000;
+constexpr std::uint32_t kOpaque = 0xFF000000;
+constexpr std::uint32_t kBlack = kOpaque;
 
 }  // namespace
 
 std::uint32_t rgbi_colour(int display_colour) {
-  return kRgbiColours[static_cast<std::size_t>(display_colour) & 15u];
+  return kOpaque | kRgbiColours[static_cast<std::size_t>(display_colour) & 15u];
 }
 
 void picture_to_argb(const Picture& picture, int factor, std::uint32_t* out, int pitch_pixels) {

@@ -1,5 +1,4 @@
-// The 16 display colours of the CGA/EGA RGBI set and the conversion of a published
-// picture into the 32-bit pixels the window shows.
+// The conversion of a published picture into the 32-bit pixels the window shows.
 #pragma once
 
 #include <array>
@@ -9,7 +8,7 @@
 
 namespace lh {
 
-// Display colour 0..15 as 0xAARRGGBB (opaque).
+// Display colour 0..15 of the RGBI set as 0xAARRGGBB (opaque).
 std::uint32_t rgbi_colour(int display_colour);
 
 // The picture as 0xAARRGGBB pixels enlarged `factor` times with hard edges (each

@@ -7,16 +7,11 @@
 namespace lh {
 namespace {
 
-TEST(RgbiColour, IntensityAddsAThirdToEveryChannelAndColourSixIsBrown) {
+TEST(RgbiColour, IsTheDisplayColourOpaqueAndTakesTheLowFourBits) {
   EXPECT_EQ(rgbi_colour(0), 0xFF000000u);
+  EXPECT_EQ(rgbi_colour(6), 0xFFAA5500u);
   EXPECT_EQ(rgbi_colour(15), 0xFFFFFFFFu);
-  EXPECT_EQ(rgbi_colour(6), 0xFFAA5500u);  // not dark yellow AAAA00
-  for (int c = 0; c < 8; ++c) {
-    if (c == 6) continue;
-    SCOPED_TRACE(c);
-    EXPECT_EQ(rgbi_colour(c + 8), rgbi_colour(c) + 0x555555u);
-  }
-  EXPECT_EQ(rgbi_colour(14), 0xFFFFFF55u);  // yellow, the bright brown
+  EXPECT_EQ(rgbi_colour(16 + 6), rgbi_colour(6));
 }
 
 TEST(PictureToArgb, ShowsEachAttributeThroughThePaletteAndKeepsThePitch) {
