@@ -4,6 +4,7 @@
 // keyboard, moves the stars and steps the palette until the frame's deadlines.
 #include <string_view>
 
+#include "game/field.h"
 #include "game/game.h"
 
 namespace lh {
@@ -14,20 +15,14 @@ namespace {
 // therefore lasts until the next clock tick, which is what paces the game.
 constexpr single kFrameDeadlineSeconds = 0.0167F;
 
-// The ship's field: all 40 columns, and rows 1..20, so that it always sees at least
-// four rows of what comes up from the entry row 24.
+// The ship's field: all the columns, and rows 1..20, so that it always sees at least
+// four rows of what comes up from the entry row.
 constexpr int16 kFirstColumn = 1;
-constexpr int16 kLastColumn = 40;
 constexpr int16 kFirstRow = 1;
 constexpr int16 kLastRow = 20;
 
 constexpr single kScoreDivisor = 310.0F;  // the score grows by distance / 310 each frame
 constexpr single kStageLength = 1000.0F;  // frames of distance per stage
-
-// Cells the ship may move into: a blank, its own trail "*" and its own "V".
-constexpr int16 kBlankCode = 32;
-constexpr int16 kTrailCode = 42;
-constexpr int16 kShipCode = 86;
 
 // Cursor keys of the separate cursor block reach the keyboard buffer as 0 + scan code.
 constexpr std::string_view kUpCode{"\0H", 2};
@@ -74,8 +69,8 @@ Step Game::flight_frame() {
   s_.pending_dx = wrap16(s_.pending_dx - dx);
   if (s_.ship_col < kFirstColumn) {
     s_.ship_col = kFirstColumn;
-  } else if (s_.ship_col > kLastColumn) {
-    s_.ship_col = kLastColumn;
+  } else if (s_.ship_col > kFieldColumns) {
+    s_.ship_col = kFieldColumns;
   }
 
   // The trail row is the old row minus one: the field is about to scroll up one row.
@@ -92,7 +87,7 @@ Step Game::flight_frame() {
   s_.distance = wrap16(s_.distance + 1);
   // The stars go before the scroll, so the scroll never carries a star pixel into a cell.
   erase_stars();
-  // Its one line end on row 25 scrolls the play-field up by one row.
+  // Its one line end on the status row scrolls the play-field up by one row.
   status_line();
   return finish_pass();
 }
@@ -102,8 +97,8 @@ Step Game::finish_pass() {
   // scrolled off the top (prev_row 0) and leaves no mark.
   if (s_.prev_row > 0) {
     p_.screen.locate(s_.prev_row, s_.prev_col);
-    p_.screen.set_colour(s_.colour(14));
-    p_.screen.print_text("*", false);
+    p_.screen.set_colour(s_.colour(kShipTrailGlyph.colour));
+    p_.screen.print_text(kShipTrailGlyph.text, false);
   }
 
   // Formed from the new row and distance in double, stored in single.
@@ -141,20 +136,22 @@ Step Game::finish_pass() {
   // The screen is the collision map: the ship has not been drawn at its new place yet,
   // so this reads what the scroll, the trail mark and the stage left in the cell.
   const int16 cell = p_.screen.cell_char(s_.ship_row, s_.ship_col);
-  const bool hit = cell != kBlankCode && cell != kTrailCode && cell != kShipCode;
+  // Free to move into: a blank, the ship's own trail and its own last glyph.
+  const bool hit =
+      cell != kBlankGlyph.code && cell != kShipTrailGlyph.code && cell != kShipGlyph.code;
   if (observer_ != nullptr) observer_->on_frame(s_, hit);
   if (hit) return Step::BlowUp;
 
   p_.screen.locate(s_.ship_row, s_.ship_col);
-  p_.screen.set_colour(s_.colour(3));
-  p_.screen.print_text("V", false);
+  p_.screen.set_colour(s_.colour(kShipGlyph.colour));
+  p_.screen.print_text(kShipGlyph.text, false);
 
   s_.frame_key = p_.traps.poll_key();
   if (!s_.frame_key.empty()) poll_arrow_codes();
 
   // The stars use whatever time is left before the first deadline.
   move_stars_until(s_.deadline_a);
-  if (s_.colour(1) != 0) cycle_palette();
+  if (s_.colour(kPaletteSwitchColour) != 0) cycle_palette();
   wait_until(s_.deadline_b);
   return Step::Flight;
 }

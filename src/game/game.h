@@ -1,5 +1,5 @@
 // The game: its procedures, without arguments, working on the one GameState record
-// and the platform services. Each Part of the game lives in its own source file:
+// and the platform services. Each of the game's jobs lives in its own source file:
 //   game/start_up.cpp, game/flight_frame.cpp, game/status_line.cpp, game/star_field.cpp,
 //   stages/stage_schedule.cpp, stages/hazards.cpp,
 //   presentation/title.cpp, presentation/tunes.cpp, presentation/palette_cycle.cpp,
@@ -12,6 +12,8 @@
 #include "platform/platform.h"
 
 namespace lh {
+
+struct StagePlan;  // when a stage announces itself, saves its checkpoint, sounds its alarm
 
 // The steps of the fixed cycle. Each step function returns the step that follows;
 // none returns to the one before it, so the cycle is a loop and the stack never grows.
@@ -110,17 +112,25 @@ class Game {
   // The two tunes that loop while the ship is not flying.
   enum class Tune { Title, End };
 
-  // Shared steps of several Parts.
+  // Helpers shared by several of the game's jobs.
   // Waits while clock_seconds is below the deadline; also ends at the midnight wrap.
   void wait_until(single deadline);
   // One read of the clock inside a wait: true once the deadline is reached or the
   // clock has wrapped at midnight. last_read carries the previous read of this wait
   // (0 before the first).
   bool wait_is_over(single deadline, single& last_read);
-  // Steps 10 to 21 of a flight pass: from the trail mark to the second wait.
+  // The rest of a flight pass: from the trail mark to the second wait.
   Step finish_pass();
   // Sets marquee_pos to 1, then message to the text (the stage announcements).
   void announce(std::string_view text);
+  // A stage's approach message and its checkpoint, each in its frame.
+  void announce_stage(const StagePlan& plan);
+  // The stage's alarm tone, at every multiple of its period after its last marquee.
+  void sound_alarm(const StagePlan& plan);
+  // Each hazard: spawned while idle, moved while under way.
+  void missile_operations();
+  void fragment_operations();
+  void asteroid_operations();
   // Copies a tune's ten phrases into tune(1..10); only while the music event is off.
   void load_tune(Tune which);
   // Starts the tune in tune(1..10) from entry 1 and switches its refill on.

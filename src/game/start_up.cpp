@@ -2,6 +2,7 @@
 // and the two random helpers every hazard and the explosion draw from.
 #include <string>
 
+#include "game/field.h"
 #include "game/game.h"
 
 namespace lh {
@@ -18,8 +19,7 @@ constexpr int16 kMusicLowWaterNotes = 2;  // refill when the queue falls from tw
 constexpr int16 kStartColumn = 20;  // where every run puts the ship: the middle column,
 constexpr int16 kStartRow = 8;      // well above the entry row of the hazards
 
-constexpr int16 kGraphicsColumns = 40;  // text cells across the 320 x 200 modes
-constexpr int16 kTextColumns = 80;      // the text screen the program leaves behind
+constexpr int16 kTextColumns = 80;  // the text screen the program leaves behind
 
 }  // namespace
 
@@ -93,10 +93,10 @@ Step Game::run_start() {
   // If the display refuses it, display_fallback runs inside set_mode and the rest of
   // the run goes on in the 4-colour mode.
   p_.screen.set_mode(Screen::kModeSixteenColour, 1, 0, 0);
-  p_.screen.set_text_width(kGraphicsColumns);
+  p_.screen.set_text_width(kFieldColumns);
   p_.screen.reset_view();
   p_.screen.clear();
-  p_.screen.set_colour(s_.colour(15));
+  p_.screen.set_colour(s_.colour(kTextColour));
   return Step::Title;
 }
 

@@ -7,7 +7,6 @@
 namespace lh {
 namespace {
 
-constexpr int kGraphicsWidth = 40;           // text columns of modes 7 and 1 (320 / 8)
 constexpr int kWideTextWidth = 80;           // the text screen the game ends on
 constexpr int kSixteenColourDefault = 15;    // text colour after entering mode 7
 constexpr int kFourColourDefault = 3;        // text colour of mode 1, always attribute 3
@@ -67,20 +66,21 @@ void Screen::set_mode(int16 mode, int16 colour_switch, int16 draw_page, int16 sh
   if (mode != mode_) {
     // A real switch: everything black, the palette back to the mode's own, cursor home.
     mode_ = mode;
-    width_ = kGraphicsWidth;
+    width_ = kGraphicsColumns;
     reset_palette();
     blank_screen();
   }
   // Re-entering the shown mode keeps pixels, palette, cursor and viewport; only the
   // text colour returns to the mode's default in both cases.
-  if (graphics_mode()) width_ = kGraphicsWidth;
+  if (graphics_mode()) width_ = kGraphicsColumns;
   colour_ = default_text_colour(mode_);
 }
 
 void Screen::set_text_width(int16 columns) {
   events_.poll_events();
   // The 320-pixel raster holds 40 columns; only the text screen can show 80.
-  const bool valid = columns == kGraphicsWidth || (columns == kWideTextWidth && mode_ == kModeText);
+  const bool valid =
+      columns == kGraphicsColumns || (columns == kWideTextWidth && mode_ == kModeText);
   if (!valid) return fail();
   if (columns == width_) return;
   width_ = columns;

@@ -20,6 +20,8 @@ class Screen {
   static constexpr int kRows = 25;           // text rows; row 25 lies below the text window
   static constexpr int kWindowLastRow = 24;  // the text window (scroll area) is rows 1..24
   static constexpr int kCellSize = 8;        // pixels per glyph side
+  static constexpr int kGraphicsColumns =
+      kScreenWidth / kCellSize;  // 40 text columns of the raster
 
   // Modes the game passes to set_mode.
   static constexpr int16 kModeText = 0;           // text only, 40 or 80 columns

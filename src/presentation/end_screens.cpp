@@ -1,8 +1,10 @@
 // The end of a run: the explosion after a collision, the escape after the fifth
 // stage, and the closing box that asks whether to play again.
+#include <array>
 #include <string>
 #include <string_view>
 
+#include "game/field.h"
 #include "game/game.h"
 
 namespace lh {
@@ -12,9 +14,6 @@ namespace {
 constexpr std::string_view kBlewUp = "YOU BLEW UP!";   // the box's message after a collision
 constexpr std::string_view kEscaped = "YOU ESCAPED!";  // and after the flight past the last stage
 constexpr std::string_view kExplosionSound = "MB O1 T255 ML E2 C1";  // legato, in the background
-
-constexpr int16 kStatusRow = 25;  // the bottom row, cleared for the explosion
-constexpr int16 kLineWidth = 40;  // text columns of a row
 
 // The explosion: coloured circles of radius 1..29, nothing at 30, black circles of
 // radius 1..29 from pass 31 to 59, then two quiet passes: 61 in all.
@@ -33,6 +32,23 @@ constexpr std::string_view kPlayAgain = " PLAY AGAIN (Y/N) ? ";  // row 13, insi
 constexpr int16 kBoxInside = 20;                                 // cells between the box's edges
 constexpr int16 kBoxColumn = 10;  // the box spans columns 10..31, rows 10..14
 constexpr int16 kBoxTopRow = 10;
+
+// The box's rows from the top, each a left edge, what lies between the edges and a
+// right edge, in code page 437 line drawing: a double frame split by a single rule.
+enum class BoxInside { Rule, Message, Prompt };
+struct BoxRow {
+  int16 left;
+  BoxInside inside;
+  int16 rule;  // the line drawn across a Rule row
+  int16 right;
+};
+constexpr std::array<BoxRow, 5> kBoxRows{{
+    {201, BoxInside::Rule, 205, 187},   // top edge
+    {186, BoxInside::Message, 0, 186},  // "YOU BLEW UP!" or "YOU ESCAPED!", centred
+    {199, BoxInside::Rule, 196, 182},   // the single rule
+    {186, BoxInside::Prompt, 0, 186},   // the question
+    {200, BoxInside::Rule, 205, 188},   // bottom edge
+}};
 
 // The answers, in either case; every other key is ignored (Escape quits through its trap).
 bool says_yes(const std::string& key) {
@@ -53,7 +69,7 @@ Step Game::blow_up() {
   flush_keys();
 
   p_.screen.locate(kStatusRow, 1);
-  p_.screen.print_text(p_.screen.blanks(kLineWidth), false);
+  p_.screen.print_text(p_.screen.blanks(kFieldColumns), false);
   // The last frame erased its stars before the collision was found; show them again.
   redraw_stars();
 
@@ -94,7 +110,7 @@ Step Game::play_again_box() {
   load_tune(Tune::End);
   start_tune();
 
-  p_.screen.set_colour(s_.colour(15));
+  p_.screen.set_colour(s_.colour(kTextColour));
   p_.screen.locate(kStatusRow, 1);
   p_.screen.print_formatted(kBoxHighScorePicture, {s_.high_score}, false);
 
@@ -102,28 +118,26 @@ Step Game::play_again_box() {
   // Each row ends with a line end, which above the window's last row only moves down.
   const int16 n =
       round_to_int16(static_cast<double>(kBoxInside - p_.screen.text_length(s_.message)) / 2.0);
-  p_.screen.locate(kBoxTopRow, kBoxColumn);
-  p_.screen.print_text(p_.screen.char_string(201), false);
-  p_.screen.print_text(p_.screen.repeat_char(kBoxInside, 205), false);
-  p_.screen.print_text(p_.screen.char_string(187), true);
-  p_.screen.locate(kBoxTopRow + 1, kBoxColumn);
-  p_.screen.print_text(p_.screen.char_string(186), false);
-  p_.screen.print_text(p_.screen.blanks(n), false);
-  p_.screen.print_text(s_.message, false);
-  p_.screen.print_text(p_.screen.blanks(n), false);
-  p_.screen.print_text(p_.screen.char_string(186), true);
-  p_.screen.locate(kBoxTopRow + 2, kBoxColumn);
-  p_.screen.print_text(p_.screen.char_string(199), false);
-  p_.screen.print_text(p_.screen.repeat_char(kBoxInside, 196), false);
-  p_.screen.print_text(p_.screen.char_string(182), true);
-  p_.screen.locate(kBoxTopRow + 3, kBoxColumn);
-  p_.screen.print_text(p_.screen.char_string(186), false);
-  p_.screen.print_text(kPlayAgain, false);
-  p_.screen.print_text(p_.screen.char_string(186), true);
-  p_.screen.locate(kBoxTopRow + 4, kBoxColumn);
-  p_.screen.print_text(p_.screen.char_string(200), false);
-  p_.screen.print_text(p_.screen.repeat_char(kBoxInside, 205), false);
-  p_.screen.print_text(p_.screen.char_string(188), true);
+  int16 row = kBoxTopRow;
+  for (const BoxRow& box_row : kBoxRows) {
+    p_.screen.locate(row, kBoxColumn);
+    p_.screen.print_text(p_.screen.char_string(box_row.left), false);
+    switch (box_row.inside) {
+      case BoxInside::Rule:
+        p_.screen.print_text(p_.screen.repeat_char(kBoxInside, box_row.rule), false);
+        break;
+      case BoxInside::Message:
+        p_.screen.print_text(p_.screen.blanks(n), false);
+        p_.screen.print_text(s_.message, false);
+        p_.screen.print_text(p_.screen.blanks(n), false);
+        break;
+      case BoxInside::Prompt:
+        p_.screen.print_text(kPlayAgain, false);
+        break;
+    }
+    p_.screen.print_text(p_.screen.char_string(box_row.right), true);
+    row = wrap16(row + 1);
+  }
 
   // Only a key pressed after the box appeared answers it. Without this, on the escape
   // path last_key still holds the key that started the run (or one the flush read),

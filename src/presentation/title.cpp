@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "game/field.h"
 #include "game/game.h"
 
 namespace lh {
@@ -55,7 +56,7 @@ constexpr int16 kWord2Column = 16;
 constexpr std::string_view kFirstCredit = "BY  DORIAN P. VALECK";
 constexpr std::string_view kSecondCredit = "MUSIC: MARTA QUILLON";
 constexpr std::string_view kStartPrompt = "PRESS ANY KEY TO START";
-// On row 25 without a line end, so the title never scrolls.
+// On the status row without a line end, so the title never scrolls.
 constexpr std::string_view kHighScorePicture = " HIGH SCORE = #,###,### ";
 constexpr std::string_view kGetReady = " GET READY!";  // first message of a run from the start
 
@@ -84,7 +85,7 @@ Step Game::show_title() {
   load_tune(Tune::Title);
   if (s_.checkpoint == 0) start_tune();
 
-  // Both words in colour(15), the colour run_start left; the blanks are printed too.
+  // Both words in the text colour, which run_start left set; the blanks are printed too.
   std::size_t logo_position = 0;
   for (int16 r = 1; r <= kLogoRows; ++r) {
     p_.screen.locate(wrap16(r + kWord1FirstRow - 1), kWord1Column);
@@ -101,23 +102,23 @@ Step Game::show_title() {
   }
 
   p_.screen.locate(10, 10);
-  p_.screen.set_colour(s_.colour(8));
+  p_.screen.set_colour(s_.colour(kCreditsColour));
   p_.screen.print_text(kFirstCredit, true);
   p_.screen.locate(11, 10);
-  p_.screen.set_colour(s_.colour(8));
+  p_.screen.set_colour(s_.colour(kCreditsColour));
   p_.screen.print_text(kSecondCredit, true);
   p_.screen.locate(21, 9);
-  p_.screen.set_colour(s_.colour(11));
+  p_.screen.set_colour(s_.colour(kStartPromptColour));
   p_.screen.print_text(kStartPrompt, true);
 
-  p_.screen.locate(25, 8);
-  p_.screen.set_colour(s_.colour(15));
+  p_.screen.locate(kStatusRow, 8);
+  p_.screen.set_colour(s_.colour(kTextColour));
   p_.screen.print_formatted(kHighScorePicture, {s_.high_score}, false);
 
   for (const CheckpointLine& line : kCheckpointLines) {
     if (s_.checkpoint == line.checkpoint) {
       p_.screen.locate(kCheckpointRow, line.column);
-      p_.screen.set_colour(s_.colour(2));
+      p_.screen.set_colour(s_.colour(kCheckpointLineColour));
       p_.screen.print_text(line.text, true);
     }
   }

@@ -6,9 +6,23 @@
 #include <string>
 #include <string_view>
 
+#include "game/field.h"
 #include "game/game.h"
 
 namespace lh {
+
+// A stage's plan: when it announces itself, when it saves its checkpoint, and the
+// alarm tone it sounds at a fixed rhythm once its last marquee has ended (a tone at
+// every multiple of the period above alarm_after).
+struct StagePlan {
+  int16 announce_at;          // distance of the stage's first announcement
+  std::string_view approach;  // that announcement
+  int16 checkpoint;           // the checkpoint the stage saves; 0: none
+  int16 checkpoint_at;        // distance at which it is saved
+  int16 alarm_after;
+  int16 alarm_period;
+  std::string_view alarm;
+};
 
 namespace {
 
@@ -27,75 +41,86 @@ static_assert(kIncomingMissiles.size() == 19 && kApproachingMines.size() == 26 &
               kApproachingAsteroids.size() == 27 && kApproachingCanyon.size() == 20 &&
               kMoreMissiles.size() == 24);
 
-// One alarm tone per stage. The canyon's carries no "MN": it plays with whatever
+// The five plans. The canyon's tone carries no "MN": it plays with whatever
 // articulation the music player holds at that moment.
-constexpr std::string_view kAlarmStage1 = "MB MN O1 T255 C8";
-constexpr std::string_view kAlarmStage2 = "MB MN O1 T255 D8";
-constexpr std::string_view kAlarmStage3 = "MB MN O1 T255 E8";
-constexpr std::string_view kAlarmStage4 = "MB MN O1 T255 F8";
-constexpr std::string_view kAlarmStage5 = "MB O1 T255 F8";
+constexpr StagePlan kIncomingMissilesPlan{.announce_at = 60,
+                                          .approach = kIncomingMissiles,
+                                          .checkpoint = 0,
+                                          .checkpoint_at = 0,
+                                          .alarm_after = 100,
+                                          .alarm_period = 60,
+                                          .alarm = "MB MN O1 T255 C8"};
+constexpr StagePlan kMineBarrierPlan{.announce_at = 1000,
+                                     .approach = kApproachingMines,
+                                     .checkpoint = 1000,
+                                     .checkpoint_at = 1066,
+                                     .alarm_after = 1122,
+                                     .alarm_period = 45,
+                                     .alarm = "MB MN O1 T255 D8"};
+constexpr StagePlan kFragmentFieldPlan{.announce_at = 2000,
+                                       .approach = kApproachingFragments,
+                                       .checkpoint = 2000,
+                                       .checkpoint_at = 2068,
+                                       .alarm_after = 2123,
+                                       .alarm_period = 30,
+                                       .alarm = "MB MN O1 T255 E8"};
+constexpr StagePlan kAsteroidBeltPlan{.announce_at = 3000,
+                                      .approach = kApproachingAsteroids,
+                                      .checkpoint = 3000,
+                                      .checkpoint_at = 3067,
+                                      .alarm_after = 3122,
+                                      .alarm_period = 30,
+                                      .alarm = "MB MN O1 T255 F8"};
+constexpr StagePlan kCanyonPlan{.announce_at = 4000,
+                                .approach = kApproachingCanyon,
+                                .checkpoint = 4000,
+                                .checkpoint_at = 4060,
+                                .alarm_after = 4183,
+                                .alarm_period = 15,
+                                .alarm = "MB O1 T255 F8"};
 
 // Stage 1 is quiet until the missiles start at this distance.
 constexpr int16 kMissilesStartDistance = 100;
-
-// Distances of the announcements and checkpoints. A stage's second message is due in
-// the very frame in which the marquee of its approach message goes idle (approach +
-// its length + 40), so the messages follow each other without a gap.
-constexpr int16 kIncomingMissilesDistance = 60;
-constexpr int16 kMineBarrierStart = 1000;
-constexpr int16 kMineCheckpointDistance = 1066;  // 1000 + 26 + 40
-constexpr int16 kFragmentFieldStart = 2000;
-constexpr int16 kFragmentCheckpointDistance = 2068;  // 2000 + 28 + 40
-constexpr int16 kAsteroidBeltStart = 3000;
-constexpr int16 kAsteroidCheckpointDistance = 3067;  // 3000 + 27 + 40
-constexpr int16 kCanyonStart = 4000;
-constexpr int16 kCanyonCheckpointDistance = 4060;  // 4000 + 20 + 40
-constexpr int16 kMoreMissilesDistance = 4117;      // 4060 + 17 + 40
+// The canyon's second warning; new missiles only after it.
+constexpr int16 kMoreMissilesDistance = 4117;
 
 // The frame in which the marquee of a message started at `start` has gone idle: a
 // message of L characters runs for L + 40 frames.
 constexpr int marquee_idle_at(int start, std::string_view message) {
-  return start + static_cast<int>(message.size()) + 40;
+  return start + static_cast<int>(message.size()) + kFieldColumns;
 }
-static_assert(kMineCheckpointDistance == marquee_idle_at(kMineBarrierStart, kApproachingMines));
-static_assert(kFragmentCheckpointDistance ==
-              marquee_idle_at(kFragmentFieldStart, kApproachingFragments));
-static_assert(kAsteroidCheckpointDistance ==
-              marquee_idle_at(kAsteroidBeltStart, kApproachingAsteroids));
-static_assert(kCanyonCheckpointDistance == marquee_idle_at(kCanyonStart, kApproachingCanyon));
+// A stage's " CHECKPOINT SAVED" is due in the very frame in which the marquee of its
+// approach goes idle, so the messages follow each other without a gap; the canyon's
+// second warning follows its checkpoint message the same way.
+constexpr bool checkpoint_follows_approach(const StagePlan& plan) {
+  return plan.checkpoint == plan.announce_at &&
+         plan.checkpoint_at == marquee_idle_at(plan.announce_at, plan.approach);
+}
+static_assert(checkpoint_follows_approach(kMineBarrierPlan) &&
+              checkpoint_follows_approach(kFragmentFieldPlan) &&
+              checkpoint_follows_approach(kAsteroidBeltPlan) &&
+              checkpoint_follows_approach(kCanyonPlan));
 static_assert(kMoreMissilesDistance ==
-              marquee_idle_at(kCanyonCheckpointDistance, kCheckpointSaved));
-
-// The alarms of a stage begin only after its last marquee has ended: each sounds at a
-// multiple of its period above the distance given here.
-constexpr int16 kAlarmAfterStage1 = 100;
-constexpr int16 kAlarmPeriodStage1 = 60;
-constexpr int16 kAlarmAfterStage2 = 1122;
-constexpr int16 kAlarmPeriodStage2 = 45;
-constexpr int16 kAlarmAfterStage3 = 2123;
-constexpr int16 kAlarmPeriodStage3 = 30;
-constexpr int16 kAlarmAfterStage4 = 3122;
-constexpr int16 kAlarmPeriodStage4 = 30;
-constexpr int16 kAlarmAfterStage5 = 4183;
-constexpr int16 kAlarmPeriodStage5 = 15;
+              marquee_idle_at(kCanyonPlan.checkpoint_at, kCheckpointSaved));
+// The alarms begin only after the stage's last marquee has ended.
+constexpr int first_alarm(const StagePlan& plan) {
+  return (plan.alarm_after / plan.alarm_period + 1) * plan.alarm_period;
+}
+static_assert(first_alarm(kIncomingMissilesPlan) >
+              marquee_idle_at(kIncomingMissilesPlan.announce_at, kIncomingMissiles));
+static_assert(first_alarm(kMineBarrierPlan) >
+                  marquee_idle_at(kMineBarrierPlan.checkpoint_at, kCheckpointSaved) &&
+              first_alarm(kFragmentFieldPlan) >
+                  marquee_idle_at(kFragmentFieldPlan.checkpoint_at, kCheckpointSaved) &&
+              first_alarm(kAsteroidBeltPlan) >
+                  marquee_idle_at(kAsteroidBeltPlan.checkpoint_at, kCheckpointSaved));
+static_assert(first_alarm(kCanyonPlan) > marquee_idle_at(kMoreMissilesDistance, kMoreMissiles));
 
 // The canyon walls: the wall width grows from 1 by 16 cells over the stage's 1000 frames,
 // measured from the frame before the stage begins.
 constexpr int16 kCanyonWidthOrigin = 3999;
 constexpr single kCanyonWidthGrowth = 16;    // cells over the stage
 constexpr single kCanyonStageLength = 1000;  // frames of the stage
-constexpr int16 kEntryRow = 24;              // hazards and walls enter the field here
-constexpr int16 kLastColumn = 40;            // the right wall always ends here
-constexpr int16 kFullBlock = 219;            // the body of both walls
-constexpr int16 kLeftHalfBlock = 221;        // the left wall's inner edge
-constexpr int16 kRightHalfBlock = 222;       // the right wall's inner edge
-
-constexpr int kWallColour = 6;  // entry of the colour table both walls are drawn in
-
-// Every rhythm of the schedule is a distance that n divides without remainder.
-bool multiple_of(int16 distance, int16 n) {
-  return distance % n == 0;
-}
 
 }  // namespace
 
@@ -104,12 +129,21 @@ void Game::announce(std::string_view text) {
   s_.message = std::string(text);
 }
 
-void Game::stage_incoming_missiles() {
-  if (s_.distance == kIncomingMissilesDistance) announce(kIncomingMissiles);
-  if (s_.distance < kMissilesStartDistance) return;
-  if (s_.distance > kAlarmAfterStage1 && multiple_of(s_.distance, kAlarmPeriodStage1)) {
-    p_.music.play(kAlarmStage1);
+void Game::announce_stage(const StagePlan& plan) {
+  if (s_.distance == plan.announce_at) announce(plan.approach);
+  if (plan.checkpoint != 0 && s_.distance == plan.checkpoint_at) {
+    s_.checkpoint = plan.checkpoint;
+    announce(kCheckpointSaved);
   }
+}
+
+void Game::sound_alarm(const StagePlan& plan) {
+  if (s_.distance > plan.alarm_after && multiple_of(s_.distance, plan.alarm_period)) {
+    p_.music.play(plan.alarm);
+  }
+}
+
+void Game::missile_operations() {
   if (s_.missile_col == 0) {
     spawn_missile();
   } else {
@@ -117,34 +151,7 @@ void Game::stage_incoming_missiles() {
   }
 }
 
-void Game::stage_mine_barrier() {
-  if (s_.distance == kMineBarrierStart) announce(kApproachingMines);
-  if (s_.distance == kMineCheckpointDistance) {
-    s_.checkpoint = kMineBarrierStart;
-    announce(kCheckpointSaved);
-  }
-  if (s_.distance > kAlarmAfterStage2 && multiple_of(s_.distance, kAlarmPeriodStage2)) {
-    p_.music.play(kAlarmStage2);
-  }
-  place_mine();
-  if (s_.missile_col == 0) {
-    spawn_missile();
-  } else {
-    move_missile();
-  }
-}
-
-void Game::stage_fragment_field() {
-  if (s_.distance == kFragmentFieldStart) announce(kApproachingFragments);
-  if (s_.distance == kFragmentCheckpointDistance) {
-    s_.checkpoint = kFragmentFieldStart;
-    announce(kCheckpointSaved);
-  }
-  if (s_.distance > kAlarmAfterStage3 && multiple_of(s_.distance, kAlarmPeriodStage3)) {
-    p_.music.play(kAlarmStage3);
-  }
-  // The mine comes first: the fragment draws without testing and may cover it.
-  place_mine();
+void Game::fragment_operations() {
   if (s_.fragment_col == 0) {
     spawn_fragment();
   } else {
@@ -152,21 +159,7 @@ void Game::stage_fragment_field() {
   }
 }
 
-void Game::stage_asteroid_belt() {
-  if (s_.distance == kAsteroidBeltStart) announce(kApproachingAsteroids);
-  if (s_.distance == kAsteroidCheckpointDistance) {
-    s_.checkpoint = kAsteroidBeltStart;
-    announce(kCheckpointSaved);
-  }
-  if (s_.distance > kAlarmAfterStage4 && multiple_of(s_.distance, kAlarmPeriodStage4)) {
-    p_.music.play(kAlarmStage4);
-  }
-  place_mine();
-  if (s_.fragment_col == 0) {
-    spawn_fragment();
-  } else {
-    move_fragment();
-  }
+void Game::asteroid_operations() {
   if (s_.asteroid_col == 0) {
     spawn_asteroid_band();
   } else {
@@ -174,16 +167,40 @@ void Game::stage_asteroid_belt() {
   }
 }
 
+void Game::stage_incoming_missiles() {
+  announce_stage(kIncomingMissilesPlan);
+  if (s_.distance < kMissilesStartDistance) return;
+  sound_alarm(kIncomingMissilesPlan);
+  missile_operations();
+}
+
+void Game::stage_mine_barrier() {
+  announce_stage(kMineBarrierPlan);
+  sound_alarm(kMineBarrierPlan);
+  place_mine();
+  missile_operations();
+}
+
+void Game::stage_fragment_field() {
+  announce_stage(kFragmentFieldPlan);
+  sound_alarm(kFragmentFieldPlan);
+  // The mine comes first: the fragment draws without testing and may cover it.
+  place_mine();
+  fragment_operations();
+}
+
+void Game::stage_asteroid_belt() {
+  announce_stage(kAsteroidBeltPlan);
+  sound_alarm(kAsteroidBeltPlan);
+  place_mine();
+  fragment_operations();
+  asteroid_operations();
+}
+
 void Game::stage_canyon() {
-  if (s_.distance == kCanyonStart) announce(kApproachingCanyon);
-  if (s_.distance == kCanyonCheckpointDistance) {
-    s_.checkpoint = kCanyonStart;
-    announce(kCheckpointSaved);
-  }
+  announce_stage(kCanyonPlan);
   if (s_.distance == kMoreMissilesDistance) announce(kMoreMissiles);
-  if (s_.distance > kAlarmAfterStage5 && multiple_of(s_.distance, kAlarmPeriodStage5)) {
-    p_.music.play(kAlarmStage5);
-  }
+  sound_alarm(kCanyonPlan);
   // The walls come before the mine, whose free-cell test then keeps it off them.
   draw_canyon_walls();
   place_mine();
@@ -194,11 +211,7 @@ void Game::stage_canyon() {
   } else if (s_.distance > kMoreMissilesDistance) {
     spawn_missile();
   }
-  if (s_.fragment_col == 0) {
-    spawn_fragment();
-  } else {
-    move_fragment();
-  }
+  fragment_operations();
 }
 
 void Game::draw_canyon_walls() {
@@ -206,18 +219,19 @@ void Game::draw_canyon_walls() {
   const single frames = to_single(wrap16(s_.distance - kCanyonWidthOrigin));
   const single grown = to_single(frames * kCanyonWidthGrowth);
   const single quotient = to_single(grown / kCanyonStageLength);
-  const auto w = static_cast<int16>(whole_part(quotient) + 1);
+  const int16 w = wrap16(whole_part(quotient) + 1);
 
   // Each wall is built piece by piece in its own statement, so the text helpers run
   // (and poll for events) in the same order on every compiler.
-  p_.screen.set_colour(s_.colour(kWallColour));
+  // Both walls in one colour; the right one always ends in the last column.
+  p_.screen.set_colour(s_.colour(kWallGlyph.colour));
   p_.screen.locate(kEntryRow, 1);
-  std::string left_wall = p_.screen.repeat_char(w, kFullBlock);
-  left_wall += p_.screen.char_string(kLeftHalfBlock);
+  std::string left_wall = p_.screen.repeat_char(w, kWallGlyph.code);
+  left_wall += p_.screen.char_string(kLeftWallEdgeGlyph.code);
   p_.screen.print_text(left_wall, false);
-  p_.screen.locate(kEntryRow, static_cast<int16>(kLastColumn - w));
-  std::string right_wall = p_.screen.char_string(kRightHalfBlock);
-  right_wall += p_.screen.repeat_char(w, kFullBlock);
+  p_.screen.locate(kEntryRow, wrap16(kFieldColumns - w));
+  std::string right_wall = p_.screen.char_string(kRightWallEdgeGlyph.code);
+  right_wall += p_.screen.repeat_char(w, kWallGlyph.code);
   p_.screen.print_text(right_wall, false);
 }
 
