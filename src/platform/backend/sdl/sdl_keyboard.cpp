@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "platform/cp437.h"
+
 namespace lh {
 
 namespace {
@@ -61,26 +63,8 @@ int shifted_us(int c) {
 
 // The code page 437 character of a Latin-1 character of the user's layout, or none.
 int cp437_of_latin1(int c) {
-  struct Pair {
-    std::uint8_t latin1;
-    std::uint8_t cp437;
-  };
-  static constexpr std::array<Pair, 52> kPairs = {{
-      {0xA1, 173}, {0xA2, 155}, {0xA3, 156}, {0xA5, 157}, {0xA7, 21},  {0xAA, 166}, {0xAB, 174},
-      {0xAC, 170}, {0xB0, 248}, {0xB1, 241}, {0xB2, 253}, {0xB5, 230}, {0xB6, 20},  {0xB7, 250},
-      {0xBA, 167}, {0xBB, 175}, {0xBC, 172}, {0xBD, 171}, {0xBF, 168}, {0xC4, 142}, {0xC5, 143},
-      {0xC6, 146}, {0xC7, 128}, {0xC9, 144}, {0xD1, 165}, {0xD6, 153}, {0xDC, 154}, {0xDF, 225},
-      {0xE0, 133}, {0xE1, 160}, {0xE2, 131}, {0xE4, 132}, {0xE5, 134}, {0xE6, 145}, {0xE7, 135},
-      {0xE8, 138}, {0xE9, 130}, {0xEA, 136}, {0xEB, 137}, {0xEC, 141}, {0xED, 161}, {0xEE, 140},
-      {0xEF, 139}, {0xF1, 164}, {0xF2, 149}, {0xF3, 162}, {0xF4, 147}, {0xF6, 148}, {0xF7, 246},
-      {0xF9, 151}, {0xFA, 163}, {0xFB, 150},
-  }};
-  if (c == 0xFC) return 129;  // u with diaeresis
-  if (c == 0xFF) return 152;  // y with diaeresis
-  for (const Pair& pair : kPairs) {
-    if (pair.latin1 == c) return pair.cp437;
-  }
-  return kNoCharacter;
+  const auto code = cp437_of_unicode(static_cast<char32_t>(c));
+  return code ? *code : kNoCharacter;
 }
 
 // The key code of a key on a US layout: used when the user's layout gives the key a
