@@ -1,0 +1,94 @@
+// Demo files: a session of the game as text, enough to replay it exactly. The game
+// seeds every random draw from the clock at start-up and moves its clock only where it
+// idles, so a session is fixed by its start tick, whether the display refused the
+// 16-colour mode, and every input at its tick and its place within the tick.
+//
+//   lunar-hopper-demo 1          the file format version
+//   game 1.0                     the game version that recorded it
+//   start 786521                 time-of-day tick at tick 0
+//   sixteen-colour shown         or "refused"
+//   key 41.0 57 0 32             TICK.ARRIVAL SCAN SHIFT CHARACTER (-1: none)
+//   pause 230.0
+//   quit 240.2 escape            or "close", "signal"
+//   end 240                      the last tick of the session
+//
+// Ticks count from 0 at the start. Arrival 0 is the keys that come with the clock's
+// move into the tick; arrival n >= 1 is the n-th separate arrival within that tick,
+// each woken out of an idle without moving the clock and followed by the game's polls.
+// Events are in the order they happened; every line ends with a line feed.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/key_traps.h"
+
+namespace lh {
+
+constexpr int kDemoFormatVersion = 1;
+
+// The version of the game that writes and reads demos: a demo replays only on the
+// game that recorded it.
+std::string_view game_version();
+
+// When an input came: the tick (from 0) and its place within the tick.
+struct DemoMoment {
+  std::uint64_t tick = 0;
+  std::uint32_t arrival = 0;  // 0: with the clock's move; n: the n-th separate arrival
+  bool operator==(const DemoMoment&) const = default;
+};
+
+// Why the program was asked to quit.
+enum class QuitKind : std::uint8_t {
+  escape,  // the player's Escape
+  close,   // the window was closed
+  signal,  // SIGINT or SIGTERM
+};
+
+struct QuitRequest {
+  QuitKind kind = QuitKind::escape;
+  bool operator==(const QuitRequest&) const = default;
+};
+
+// The player paused the game (the Pause key, or the window went out of sight); the
+// game clock stood still until the resuming key, which the game never saw.
+struct PauseRequest {
+  bool operator==(const PauseRequest&) const = default;
+};
+
+struct DemoEvent {
+  DemoMoment at;
+  std::variant<KeyPress, QuitRequest, PauseRequest> what;
+};
+
+struct Demo {
+  std::string game_version{lh::game_version()};
+  std::uint32_t start_tick = 0;         // time-of-day tick at tick 0
+  bool sixteen_colour_refused = false;  // the display fell back to 4 colours
+  std::vector<DemoEvent> events;        // in the order they happened
+  std::uint64_t end_tick = 0;           // the session's last tick
+};
+
+// A file that is not a demo of this format and this game: the message is one line.
+class DemoError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The lines of a demo, for writing one as the session goes: the header, one line per
+// event, then the end.
+std::string demo_header_lines(const Demo& demo);  // ignores events and end_tick
+std::string demo_event_line(const DemoEvent& event);
+std::string demo_end_line(std::uint64_t end_tick);
+// A whole demo.
+std::string write_demo(const Demo& demo);
+
+// Reads a whole demo strictly: another format version, another game version, a
+// truncated file (no end line) or any malformed line throws DemoError.
+Demo read_demo(std::string_view text);
+
+}  // namespace lh
