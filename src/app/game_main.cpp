@@ -3,11 +3,11 @@
 // and its exit status is the program's.
 #include <SDL.h>
 
-#include <cstdio>
 #include <exception>
 #include <memory>
 #include <string>
 
+#include "app/standard_streams.h"
 #include "game/game.h"
 #include "platform/backend/sdl/picture_exchange.h"
 #include "platform/backend/sdl/sdl_audio.h"
@@ -28,7 +28,7 @@ int play(lh::Game& game) {
   } catch (const lh::ProgramEnd& end) {
     return end.status;
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "lunar-hopper: %s\n", error.what());
+    lh::report_line(std::string("lunar-hopper: ") + error.what());
   }
   return kInternalErrorStatus;
 }
@@ -37,7 +37,7 @@ int run_game() {
   std::string error;
   auto video = lh::SdlVideo::open(error);
   if (!video) {
-    std::fprintf(stderr, "cannot open a window: %s\n", error.c_str());
+    lh::report_line("cannot open a window: " + error);
     return kNoWindowStatus;
   }
   lh::SdlSession session;
@@ -58,6 +58,7 @@ int run_game() {
 }  // namespace
 
 int main(int /*argc*/, char* /*argv*/[]) {
+  lh::secure_standard_streams();
   const int status = run_game();
   SDL_Quit();
   return status;

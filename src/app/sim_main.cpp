@@ -7,6 +7,7 @@
 
 #include "app/simulator/options.h"
 #include "app/simulator/simulation.h"
+#include "app/standard_streams.h"
 
 namespace {
 
@@ -14,13 +15,14 @@ constexpr int kExitBadInput = 2;  // a malformed command line or a file that can
 constexpr int kExitInternal = 1;  // the simulator itself failed
 
 int report(const std::string& line, int status) {
-  std::fprintf(stderr, "%s\n", line.c_str());
+  lh::report_line(line);
   return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  lh::secure_standard_streams();
   lh::CommandLine command = lh::parse_command_line(argc, argv);
   switch (command.action) {
     case lh::CommandLine::Action::Help:

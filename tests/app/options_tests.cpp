@@ -2,6 +2,7 @@
 // simulator before it simulates anything.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,23 @@ TEST(CommandLine, HelpIsNotAnError) {
   const CommandLine command = parse({"--help"});
   EXPECT_EQ(command.action, CommandLine::Action::Help);
   EXPECT_NE(command.message.find("--screen"), std::string::npos);
+}
+
+TEST(CommandLine, KeyFilePressesFollowTheKeysList) {
+  std::string path = ::testing::TempDir() + "lh_options_keys.txt";
+  std::FILE* file = std::fopen(path.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  std::fputs("# a long script\n9:right\n3:up, 9:left\n", file);
+  std::fclose(file);
+  const CommandLine command = parse({"--keys-file", path, "--keys", "9:down"});
+  std::remove(path.c_str());
+  ASSERT_EQ(command.action, CommandLine::Action::Run) << command.message;
+  const std::vector<TimedKey>& keys = command.options.keys;
+  ASSERT_EQ(keys.size(), 4u);
+  EXPECT_EQ(keys[0].second.scan, kScanDown);
+  EXPECT_EQ(keys[1].second.scan, kScanRight);
+  EXPECT_EQ(keys[2].first, 3u);
+  EXPECT_EQ(keys[3].second.scan, kScanLeft);
 }
 
 // Time of day -> tick 0 of the clock, floor(S * 1193182 / 65536) taken exactly.
@@ -159,12 +177,19 @@ TEST(CommandLine, BadInputIsOneLineNamingTheProblem) {
       {{"--screen", "300:title.bmp"}, "title.bmp"},
       {{"--screen", "t:title.png"}, "t"},
       {{"--trace", ""}, "--trace"},
+      {{"--ticks", "--trace", "x"}, "--ticks: missing its value N before \"--trace\""},
+      {{"--screen", "--ticks", "5"}, "--screen: missing its value TICK:FILE"},
+      {{"--keys-file"}, "--keys-file: missing its value FILE"},
+      {{"--keys-file", "/no/such/keys.txt"}, "/no/such/keys.txt: cannot read"},
+      {{"--ticks", "\x1b]0;owned\a"}, "\"\\x1b]0;owned\\x07\""},
+      {{"--screen", "1:a\nb.bmp"}, "\"a\\nb.bmp\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
     const CommandLine command = parse(c.arguments);
     ASSERT_EQ(command.action, CommandLine::Action::Error);
-    EXPECT_EQ(command.message.find('\n'), std::string::npos) << command.message;
+    // One line, and nothing in it that a terminal would take as a command.
+    for (const char byte : command.message) EXPECT_GE(static_cast<unsigned char>(byte), 0x20);
     EXPECT_NE(command.message.find(c.named), std::string::npos) << command.message;
   }
 }

@@ -23,15 +23,8 @@ struct Outcome {
   std::string err;
 };
 
-class SimProgram : public ::testing::Test {
+class SimProgram : public lh::testing::TestDirectory {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "lh_prog_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Runs the program with arguments (already quoted for the shell), from the test's
   // directory.
   Outcome run(const std::string& arguments) const {
@@ -44,8 +37,6 @@ class SimProgram : public ::testing::Test {
     outcome.err = read_file(dir_ / "err.txt");
     return outcome;
   }
-
-  fs::path dir_;
 };
 
 TEST_F(SimProgram, BadInputIsOneLineOnStandardErrorAndStatusTwo) {

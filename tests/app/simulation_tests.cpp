@@ -48,15 +48,8 @@ std::string field(const std::string& record, const std::string& key) {
 }
 
 // A fresh directory for the files of one test.
-class SimulationFiles : public ::testing::Test {
+class SimulationFiles : public lh::testing::TestDirectory {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "lh_sim_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
   // Runs a simulation that writes its trace to trace.jsonl; returns the trace's lines.
@@ -68,8 +61,6 @@ class SimulationFiles : public ::testing::Test {
     if (result != nullptr) *result = outcome;
     return lines_of(read_file(path("trace.jsonl")));
   }
-
-  fs::path dir_;
 };
 
 SimOptions with_keys(const std::string& keys, std::uint64_t ticks) {

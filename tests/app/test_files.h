@@ -1,6 +1,9 @@
 // Small file helpers shared by the simulator's tests.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,5 +18,18 @@ inline std::string read_file(const std::filesystem::path& path) {
   bytes << in.rdbuf();
   return bytes.str();
 }
+
+// A fresh directory for the files of one test, removed with all it holds afterwards.
+class TestDirectory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "lh_test_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::filesystem::path dir_;  // the test's own directory
+};
 
 }  // namespace lh::testing

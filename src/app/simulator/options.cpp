@@ -5,7 +5,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "app/simulator/key_file.h"
 #include "app/simulator/key_list.h"
+#include "app/standard_streams.h"
 
 namespace lh {
 namespace {
@@ -28,13 +30,32 @@ std::string quoted(std::string_view text) {
   return "\"" + std::string(text) + "\"";
 }
 
-// A message for standard error: the program's name, then the fault on one line.
+// A message for standard error: the program's name, then the fault on one line, with
+// whatever the command line held shown escaped.
 std::string error_line(std::string_view fault) {
-  std::string line = std::string(kProgramName) + ": " + std::string(fault);
-  for (char& c : line) {
-    if (c == '\n' || c == '\r') c = ' ';
+  return printable_line(std::string(kProgramName) + ": " + std::string(fault));
+}
+
+// An option that takes a value but is followed by another option, or by nothing: named
+// here, since the parser would take the next option as the value or report the word
+// after it as unexpected.
+void check_values_present(const CLI::App& app, int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--") return;
+    const CLI::Option* option = app.get_option_no_throw(std::string(argument));
+    if (option == nullptr || option->get_items_expected_min() == 0) continue;
+    if (i + 1 == argc) {
+      throw std::invalid_argument(std::string(argument) + ": missing its value " +
+                                  option->get_type_name());
+    }
+    const std::string_view next = argv[i + 1];
+    if (next.starts_with("--")) {
+      throw std::invalid_argument(std::string(argument) + ": missing its value " +
+                                  option->get_type_name() + " before " + quoted(next));
+    }
+    ++i;  // the value, whatever it looks like
   }
-  return line;
 }
 
 // Two decimal digits at text[at], or -1.
@@ -128,6 +149,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
       std::string(kProgramName)};
   std::string start_text;
   std::string keys_text;
+  std::string keys_file_text;
   std::string checkpoint_text;
   std::string ticks_text;
   std::string trace_text;
@@ -138,6 +160,11 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
                     ->type_name("HH:MM:SS[.cc]");
   auto* keys = app.add_option("--keys", keys_text, "comma-separated key presses (none)")
                    ->type_name("TICK:KEY[+MOD...],...");
+  auto* keys_file =
+      app.add_option("--keys-file", keys_file_text,
+                     "more key presses, as for --keys, one or more a line, # comments; - is "
+                     "standard input")
+          ->type_name("FILE");
   auto* checkpoint = app.add_option("--checkpoint", checkpoint_text,
                                     "checkpoint of the first run: 0, 1000, 2000, 3000, 4000 (0)")
                          ->type_name("N");
@@ -159,10 +186,16 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
 
   CommandLine result;
   try {
+    check_values_present(app, argc, argv);
     app.parse(argc, argv);
     SimOptions& options = result.options;
     if (*start) options.start_tick = parse_start_time(start_text);
     if (*keys) options.keys = parse_keys_option(keys_text);
+    if (*keys_file) {
+      for (const TimedKey& key : read_key_file(parse_file_name("--keys-file", keys_file_text))) {
+        options.keys.push_back(key);
+      }
+    }
     if (*checkpoint) options.checkpoint = parse_checkpoint(checkpoint_text);
     if (*ticks) options.ticks = parse_tick_limit(ticks_text);
     if (*trace) options.trace_path = parse_file_name("--trace", trace_text);

@@ -1,0 +1,93 @@
+#include "app/simulator/key_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+namespace lh {
+namespace {
+
+bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\r';
+}
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// The line without its comment.
+std::string_view without_comment(std::string_view line) {
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    if (line[at] == '#' && (at == 0 || is_blank(line[at - 1]) || line[at - 1] == ',')) {
+      return line.substr(0, at);
+    }
+  }
+  return line;
+}
+
+struct FileCloser {
+  void operator()(std::FILE* file) const {
+    if (file != stdin) std::fclose(file);
+  }
+};
+
+struct LineFree {
+  void operator()(char* line) const { std::free(line); }
+};
+
+}  // namespace
+
+std::vector<TimedKey> parse_key_file_line(std::string_view line) {
+  // The presses as one --keys list, each without the blanks around it.
+  std::string list;
+  std::string_view rest = without_comment(line);
+  while (true) {
+    const auto comma = rest.find(',');
+    const std::string_view press = trimmed(rest.substr(0, comma));
+    if (comma == std::string_view::npos) {
+      if (!press.empty()) list += press;
+      if (!list.empty() && list.back() == ',') list.pop_back();
+      break;
+    }
+    list += press;
+    list += ',';
+    rest.remove_prefix(comma + 1);
+  }
+  return parse_key_list(list);
+}
+
+std::vector<TimedKey> read_key_file(const std::string& path) {
+  const std::string name = "--keys-file " + path;
+  std::unique_ptr<std::FILE, FileCloser> file(path == "-" ? stdin : std::fopen(path.c_str(), "r"));
+  if (!file) throw std::invalid_argument(name + ": cannot read: " + std::strerror(errno));
+  std::vector<TimedKey> keys;
+  std::unique_ptr<char, LineFree> buffer;
+  std::size_t capacity = 0;
+  for (std::size_t number = 1;; ++number) {
+    char* raw = buffer.release();
+    errno = 0;
+    const ssize_t length = ::getline(&raw, &capacity, file.get());
+    buffer.reset(raw);
+    if (length < 0) {
+      if (std::ferror(file.get())) {
+        throw std::invalid_argument(name + ": cannot read: " + std::strerror(errno));
+      }
+      break;
+    }
+    std::string_view line(raw, static_cast<std::size_t>(length));
+    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+    try {
+      for (const TimedKey& key : parse_key_file_line(line)) keys.push_back(key);
+    } catch (const std::invalid_argument& error) {
+      throw std::invalid_argument(name + ": line " + std::to_string(number) + ": " + error.what());
+    }
+  }
+  return keys;
+}
+
+}  // namespace lh
