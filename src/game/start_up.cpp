@@ -9,11 +9,6 @@ namespace lh {
 
 namespace {
 
-constexpr int16 kEscapeTrap = 15;  // the one user-defined key: Escape
-constexpr int16 kUpTrap = 11;      // the four built-in cursor-key traps
-constexpr int16 kLeftTrap = 12;
-constexpr int16 kRightTrap = 13;
-constexpr int16 kDownTrap = 14;
 constexpr int16 kMusicLowWaterNotes = 2;  // refill when the queue falls from two notes to one
 
 constexpr int16 kStartColumn = 20;  // where every run puts the ship: the middle column,
@@ -45,18 +40,18 @@ void Game::start_up() {
   p_.traps.set_failure_handler([this] { display_fallback(); });
 
   // Escape with no shift or lock state: shift flags 0, scan code 1.
-  p_.traps.define_trap_key(kEscapeTrap, std::string{'\0', static_cast<char>(kScanEscape)});
-  p_.traps.enable_trap(kEscapeTrap);
-  p_.traps.set_trap_handler(kEscapeTrap, [this] { quit_game(); });
+  p_.traps.define_trap_key(kTrapEscape, std::string{'\0', static_cast<char>(kScanEscape)});
+  p_.traps.enable_trap(kTrapEscape);
+  p_.traps.set_trap_handler(kTrapEscape, [this] { quit_game(); });
 
-  p_.traps.enable_trap(kUpTrap);
-  p_.traps.enable_trap(kLeftTrap);
-  p_.traps.enable_trap(kRightTrap);
-  p_.traps.enable_trap(kDownTrap);
-  p_.traps.set_trap_handler(kUpTrap, [this] { on_key_up(); });
-  p_.traps.set_trap_handler(kLeftTrap, [this] { on_key_left(); });
-  p_.traps.set_trap_handler(kRightTrap, [this] { on_key_right(); });
-  p_.traps.set_trap_handler(kDownTrap, [this] { on_key_down(); });
+  p_.traps.enable_trap(kTrapUp);
+  p_.traps.enable_trap(kTrapLeft);
+  p_.traps.enable_trap(kTrapRight);
+  p_.traps.enable_trap(kTrapDown);
+  p_.traps.set_trap_handler(kTrapUp, [this] { on_key_up(); });
+  p_.traps.set_trap_handler(kTrapLeft, [this] { on_key_left(); });
+  p_.traps.set_trap_handler(kTrapRight, [this] { on_key_right(); });
+  p_.traps.set_trap_handler(kTrapDown, [this] { on_key_down(); });
 
   // The only time the stars are placed: later runs find them where the last run left them.
   s_.star_cursor = 0;

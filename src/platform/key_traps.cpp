@@ -49,13 +49,13 @@ constexpr int built_in_trap(std::uint8_t scan) {
   if (scan >= kScanF1 && scan <= kScanF10) return kFirstFunctionKeyTrap + (scan - kScanF1);
   switch (scan) {
     case kScanUp:
-      return 11;
+      return kTrapUp;
     case kScanLeft:
-      return 12;
+      return kTrapLeft;
     case kScanRight:
-      return 13;
+      return kTrapRight;
     case kScanDown:
-      return 14;
+      return kTrapDown;
     default:
       return 0;
   }

@@ -12,35 +12,25 @@
 
 #include "platform/event_sink.h"
 #include "platform/numeric.h"
+#include "platform/pc_keyboard.h"
 
 namespace lh {
 
 using Handler = std::function<void()>;
 
-// Shift-state bits of a key's identity.
-constexpr std::uint8_t kShiftRight = 0x01;
-constexpr std::uint8_t kShiftLeft = 0x02;
-constexpr std::uint8_t kCtrl = 0x04;
-constexpr std::uint8_t kAlt = 0x08;
-constexpr std::uint8_t kScrollLock = 0x10;  // not part of a key's identity
-constexpr std::uint8_t kNumLock = 0x20;
-constexpr std::uint8_t kCapsLock = 0x40;
-constexpr std::uint8_t kExtended = 0x80;  // the separate cursor block of an enhanced keyboard
-
-// PC scan codes the game and the back ends name.
-constexpr std::uint8_t kScanEscape = 1;
-constexpr std::uint8_t kScanF1 = 59;
-constexpr std::uint8_t kScanF10 = 68;
-constexpr std::uint8_t kScanUp = 72;
-constexpr std::uint8_t kScanLeft = 75;
-constexpr std::uint8_t kScanRight = 77;
-constexpr std::uint8_t kScanDown = 80;
+// The traps of the four cursor keys of the numeric keypad, built in, and the first
+// of the user-defined keys, which the game defines as Escape.
+constexpr int16 kTrapUp = 11;
+constexpr int16 kTrapLeft = 12;
+constexpr int16 kTrapRight = 13;
+constexpr int16 kTrapDown = 14;
+constexpr int16 kTrapEscape = 15;
 
 // One key press or automatic repeat as the back end reports it.
 struct KeyPress {
-  std::uint8_t scan = 0;   // PC scan code
-  std::uint8_t shift = 0;  // shift-state byte, bit 7 for the extended prefix
-  int character = -1;      // code page 437 character, or -1 for a key without one
+  std::uint8_t scan = 0;         // PC scan code
+  std::uint8_t shift = 0;        // shift-state byte, bit 7 for the extended prefix
+  int character = kNoCharacter;  // code page 437 character, if the key has one
 };
 
 // Thrown by end_program and caught where the game thread began: unwinds the game

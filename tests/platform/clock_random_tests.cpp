@@ -107,8 +107,8 @@ TEST(Clock, DeliversAPendingEventBeforeReading) {
   HeadlessBackend backend;
   KeyTraps traps;
   int ups = 0;
-  traps.set_trap_handler(11, [&] { ++ups; });
-  traps.enable_trap(11);
+  traps.set_trap_handler(kTrapUp, [&] { ++ups; });
+  traps.enable_trap(kTrapUp);
   traps.key_arrival({.scan = kScanUp});
   Clock clock(backend, traps);
   clock.clock_seconds();

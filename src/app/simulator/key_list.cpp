@@ -8,28 +8,6 @@
 namespace lh {
 namespace {
 
-constexpr std::uint8_t kScanEnter = 28;  // the main Enter key
-constexpr std::uint8_t kScanSpace = 57;  // the space bar
-constexpr int kCharEscape = 27;
-constexpr int kCharEnter = 13;
-constexpr int kCharSpace = 32;
-
-// One row of the US keyboard: the scan code of its first key and the characters its
-// keys give without and with Shift, key by key.
-struct KeyRow {
-  std::uint8_t first_scan;
-  std::string_view plain;
-  std::string_view shifted;
-};
-
-// The printable keys of the US layout, row by row from the digits down.
-constexpr std::array<KeyRow, 4> kKeyRows{{
-    {2, "1234567890-=", "!@#$%^&*()_+"},
-    {16, "qwertyuiop[]", "QWERTYUIOP{}"},
-    {30, "asdfghjkl;'`", "ASDFGHJKL:\"~"},
-    {43, "\\zxcvbnm,./", "|ZXCVBNM<>?"},
-}};
-
 // A key without a character, known by its name.
 struct NamedKey {
   std::string_view name;
@@ -61,20 +39,13 @@ constexpr std::array<std::pair<std::string_view, std::uint8_t>, 5> kModifiers{{
     {"capslock", kCapsLock},
 }};
 
-// The press of one printable character: its key's scan code, with left Shift held for
-// the characters on a key's upper half.
+// The press of one printable character: its key's scan code on the US layout, with
+// left Shift held for the characters on a key's upper half.
 std::optional<KeyPress> key_of_character(char c) {
-  const int code = static_cast<unsigned char>(c);
-  if (c == ' ') return KeyPress{kScanSpace, 0, kCharSpace};
-  for (const KeyRow& row : kKeyRows) {
-    if (const auto at = row.plain.find(c); at != std::string_view::npos) {
-      return KeyPress{static_cast<std::uint8_t>(row.first_scan + at), 0, code};
-    }
-    if (const auto at = row.shifted.find(c); at != std::string_view::npos) {
-      return KeyPress{static_cast<std::uint8_t>(row.first_scan + at), kShiftLeft, code};
-    }
-  }
-  return std::nullopt;
+  const auto key = us_key_typing(c);
+  if (!key) return std::nullopt;
+  return KeyPress{key->scan, key->shifted ? kShiftLeft : std::uint8_t{0},
+                  static_cast<unsigned char>(c)};
 }
 
 std::string quoted(std::string_view text) {

@@ -1,7 +1,7 @@
 #include "platform/backend/sdl/sdl_keyboard.h"
 
 #include <array>
-#include <string_view>
+#include <cstddef>
 
 #include "platform/cp437.h"
 
@@ -9,28 +9,93 @@ namespace lh {
 
 namespace {
 
-constexpr int kNoCharacter = -1;  // the key reaches the buffer as 0 + scan code
-constexpr int kEscapeCharacter = 27;
-constexpr int kEnterCharacter = 13;
-constexpr int kBackspaceCharacter = 8;
-constexpr int kTabCharacter = 9;
-constexpr int kSpaceCharacter = 32;
+constexpr PcKeyPosition plain(std::uint8_t scan) {
+  return {scan, false};
+}
+constexpr PcKeyPosition extended(std::uint8_t scan) {
+  return {scan, true};
+}
+// The key in the place of a character of the US layout, after which SDL names its
+// scancodes. (value() throws, so a character the layout lacks fails to compile.)
+constexpr PcKeyPosition typing(char c) {
+  return plain(us_key_typing(c).value().scan);
+}
 
-// PC set 1 scan codes of the letters A to Z, by their place on the keyboard.
-constexpr std::array<std::uint8_t, 26> kLetterScan = {
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,  // A .. M
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,  // N .. Z
+struct ScancodePosition {
+  SDL_Scancode code;
+  PcKeyPosition position;
 };
 
-// The keypad's digits 1 to 9 and 0 sit on scan codes 79 .. 81, 75 .. 77, 71 .. 73, 82.
-constexpr std::array<std::uint8_t, 10> kKeypadDigitScan = {79, 80, 81, 75, 76, 77, 71, 72, 73, 82};
+// The keys outside the runs of letters, digits, F1 to F10 and keypad digits.
+constexpr std::array kPositionOfKey = std::to_array<ScancodePosition>({
+    {SDL_SCANCODE_ESCAPE, plain(kScanEscape)},
+    {SDL_SCANCODE_MINUS, typing('-')},
+    {SDL_SCANCODE_EQUALS, typing('=')},
+    {SDL_SCANCODE_BACKSPACE, plain(kScanBackspace)},
+    {SDL_SCANCODE_TAB, plain(kScanTab)},
+    {SDL_SCANCODE_LEFTBRACKET, typing('[')},
+    {SDL_SCANCODE_RIGHTBRACKET, typing(']')},
+    {SDL_SCANCODE_RETURN, plain(kScanEnter)},
+    {SDL_SCANCODE_LCTRL, plain(kScanLeftCtrl)},
+    {SDL_SCANCODE_SEMICOLON, typing(';')},
+    {SDL_SCANCODE_APOSTROPHE, typing('\'')},
+    {SDL_SCANCODE_GRAVE, typing('`')},
+    {SDL_SCANCODE_LSHIFT, plain(kScanLeftShift)},
+    {SDL_SCANCODE_BACKSLASH, typing('\\')},
+    {SDL_SCANCODE_NONUSHASH, typing('\\')},  // the ISO key beside Enter
+    {SDL_SCANCODE_COMMA, typing(',')},
+    {SDL_SCANCODE_PERIOD, typing('.')},
+    {SDL_SCANCODE_SLASH, typing('/')},
+    {SDL_SCANCODE_RSHIFT, plain(kScanRightShift)},
+    {SDL_SCANCODE_KP_MULTIPLY, plain(kScanKeypadStar)},
+    {SDL_SCANCODE_LALT, plain(kScanLeftAlt)},
+    {SDL_SCANCODE_SPACE, plain(kScanSpace)},
+    {SDL_SCANCODE_CAPSLOCK, plain(kScanCapsLock)},
+    {SDL_SCANCODE_NUMLOCKCLEAR, plain(kScanNumLock)},
+    {SDL_SCANCODE_SCROLLLOCK, plain(kScanScrollLock)},
+    {SDL_SCANCODE_KP_MINUS, plain(kScanKeypadMinus)},
+    {SDL_SCANCODE_KP_PLUS, plain(kScanKeypadPlus)},
+    {SDL_SCANCODE_KP_PERIOD, plain(kScanDelete)},
+    {SDL_SCANCODE_NONUSBACKSLASH, plain(kScanIsoBackslash)},
+    {SDL_SCANCODE_F11, plain(kScanF11)},
+    {SDL_SCANCODE_F12, plain(kScanF12)},
+    // The keys an enhanced keyboard sends with the extended prefix.
+    {SDL_SCANCODE_KP_ENTER, extended(kScanEnter)},
+    {SDL_SCANCODE_RCTRL, extended(kScanLeftCtrl)},
+    {SDL_SCANCODE_KP_DIVIDE, extended(typing('/').scan)},
+    {SDL_SCANCODE_PRINTSCREEN, extended(kScanKeypadStar)},
+    {SDL_SCANCODE_RALT, extended(kScanLeftAlt)},
+    {SDL_SCANCODE_HOME, extended(kScanHome)},
+    {SDL_SCANCODE_UP, extended(kScanUp)},
+    {SDL_SCANCODE_PAGEUP, extended(kScanPageUp)},
+    {SDL_SCANCODE_LEFT, extended(kScanLeft)},
+    {SDL_SCANCODE_RIGHT, extended(kScanRight)},
+    {SDL_SCANCODE_END, extended(kScanEnd)},
+    {SDL_SCANCODE_DOWN, extended(kScanDown)},
+    {SDL_SCANCODE_PAGEDOWN, extended(kScanPageDown)},
+    {SDL_SCANCODE_INSERT, extended(kScanInsert)},
+    {SDL_SCANCODE_DELETE, extended(kScanDelete)},
+});
 
-constexpr PcKeyPosition plain(int scan) {
-  return {static_cast<std::uint8_t>(scan), false};
-}
-constexpr PcKeyPosition extended(int scan) {
-  return {static_cast<std::uint8_t>(scan), true};
-}
+// Every physical key's PC position, by SDL scancode: the runs, then the table above.
+constexpr auto kPcPositions = [] {
+  std::array<std::optional<PcKeyPosition>, SDL_NUM_SCANCODES> positions{};
+  auto at = [&](int code) -> std::optional<PcKeyPosition>& {
+    return positions[static_cast<std::size_t>(code)];
+  };
+  for (int letter = 0; letter < 26; ++letter) {
+    at(SDL_SCANCODE_A + letter) = typing(static_cast<char>('a' + letter));
+  }
+  for (int digit = 0; digit < 10; ++digit) {  // SDL puts 0 after 9, as the keyboard does
+    at(SDL_SCANCODE_1 + digit) = typing("1234567890"[digit]);
+  }
+  for (int key = 0; key < 10; ++key) {
+    at(SDL_SCANCODE_F1 + key) = plain(static_cast<std::uint8_t>(kScanF1 + key));
+    at(SDL_SCANCODE_KP_1 + key) = plain(kKeypadDigitScans[static_cast<std::size_t>(key)]);
+  }
+  for (const auto& [code, position] : kPositionOfKey) at(code) = position;
+  return positions;
+}();
 
 bool is_keypad_digit(SDL_Scancode code) {
   return code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_0;
@@ -51,14 +116,6 @@ bool is_shift_or_lock_key(SDL_Scancode code) {
     default:
       return false;
   }
-}
-
-// What Shift makes of a digit or punctuation key, as on a US keyboard.
-int shifted_us(int c) {
-  constexpr std::string_view kPlain = "1234567890-=[]\\;',./`";
-  constexpr std::string_view kShifted = "!@#$%^&*()_+{}|:\"<>?~";
-  const auto at = kPlain.find(static_cast<char>(c));
-  return at == std::string_view::npos ? c : static_cast<unsigned char>(kShifted[at]);
 }
 
 // The code page 437 character of a Latin-1 character of the user's layout, or none.
@@ -97,7 +154,7 @@ int keypad_character(SDL_Scancode code, std::uint8_t shift) {
     case SDL_SCANCODE_KP_PLUS:
       return '+';
     case SDL_SCANCODE_KP_ENTER:
-      return kEnterCharacter;
+      return kCharEnter;
     default:
       return kNoCharacter;
   }
@@ -116,7 +173,9 @@ int character_of_key_code(int c, std::uint8_t shift) {
     return upper ? c - 'a' + 'A' : c;
   }
   if ((shift & kCtrl) != 0) return kNoCharacter;
-  if (c > 32 && c < 127) return shifted ? shifted_us(c) : c;
+  if (c > 32 && c < 127) {
+    return shifted ? static_cast<unsigned char>(us_shifted(static_cast<char>(c))) : c;
+  }
   if (c >= 0xE0 && c <= 0xFE && c != 0xF7 && upper) {  // a Latin-1 small letter, made capital
     const int capital = cp437_of_latin1(c - 0x20);
     if (capital != kNoCharacter) return capital;
@@ -130,15 +189,15 @@ int key_character(const SDL_Keysym& key, std::uint8_t shift) {
   if ((shift & kAlt) != 0) return kNoCharacter;  // Alt+key: the scan code alone
   switch (key.sym) {
     case SDLK_ESCAPE:
-      return kEscapeCharacter;
+      return kCharEscape;
     case SDLK_RETURN:
-      return kEnterCharacter;
+      return kCharEnter;
     case SDLK_BACKSPACE:
-      return kBackspaceCharacter;
+      return kCharBackspace;
     case SDLK_TAB:
-      return (shift & (kShiftLeft | kShiftRight)) != 0 ? kNoCharacter : kTabCharacter;
+      return (shift & (kShiftLeft | kShiftRight)) != 0 ? kNoCharacter : kCharTab;
     case SDLK_SPACE:
-      return kSpaceCharacter;
+      return kCharSpace;
     default:
       break;
   }
@@ -150,113 +209,8 @@ int key_character(const SDL_Keysym& key, std::uint8_t shift) {
 }  // namespace
 
 std::optional<PcKeyPosition> pc_key_position(SDL_Scancode code) {
-  if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) {
-    return plain(kLetterScan[static_cast<std::size_t>(code - SDL_SCANCODE_A)]);
-  }
-  if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_0) return plain(2 + (code - SDL_SCANCODE_1));
-  if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F10) {
-    return plain(kScanF1 + (code - SDL_SCANCODE_F1));
-  }
-  if (is_keypad_digit(code)) {
-    return plain(kKeypadDigitScan[static_cast<std::size_t>(code - SDL_SCANCODE_KP_1)]);
-  }
-  switch (code) {
-    case SDL_SCANCODE_ESCAPE:
-      return plain(kScanEscape);
-    case SDL_SCANCODE_MINUS:
-      return plain(12);
-    case SDL_SCANCODE_EQUALS:
-      return plain(13);
-    case SDL_SCANCODE_BACKSPACE:
-      return plain(14);
-    case SDL_SCANCODE_TAB:
-      return plain(15);
-    case SDL_SCANCODE_LEFTBRACKET:
-      return plain(26);
-    case SDL_SCANCODE_RIGHTBRACKET:
-      return plain(27);
-    case SDL_SCANCODE_RETURN:
-      return plain(28);
-    case SDL_SCANCODE_LCTRL:
-      return plain(29);
-    case SDL_SCANCODE_SEMICOLON:
-      return plain(39);
-    case SDL_SCANCODE_APOSTROPHE:
-      return plain(40);
-    case SDL_SCANCODE_GRAVE:
-      return plain(41);
-    case SDL_SCANCODE_LSHIFT:
-      return plain(42);
-    case SDL_SCANCODE_BACKSLASH:
-      return plain(43);
-    case SDL_SCANCODE_NONUSHASH:
-      return plain(43);  // the ISO key beside Enter
-    case SDL_SCANCODE_COMMA:
-      return plain(51);
-    case SDL_SCANCODE_PERIOD:
-      return plain(52);
-    case SDL_SCANCODE_SLASH:
-      return plain(53);
-    case SDL_SCANCODE_RSHIFT:
-      return plain(54);
-    case SDL_SCANCODE_KP_MULTIPLY:
-      return plain(55);
-    case SDL_SCANCODE_LALT:
-      return plain(56);
-    case SDL_SCANCODE_SPACE:
-      return plain(57);
-    case SDL_SCANCODE_CAPSLOCK:
-      return plain(58);
-    case SDL_SCANCODE_NUMLOCKCLEAR:
-      return plain(69);
-    case SDL_SCANCODE_SCROLLLOCK:
-      return plain(70);
-    case SDL_SCANCODE_KP_MINUS:
-      return plain(74);
-    case SDL_SCANCODE_KP_PLUS:
-      return plain(78);
-    case SDL_SCANCODE_KP_PERIOD:
-      return plain(83);
-    case SDL_SCANCODE_NONUSBACKSLASH:
-      return plain(86);  // the ISO key beside left Shift
-    case SDL_SCANCODE_F11:
-      return plain(87);
-    case SDL_SCANCODE_F12:
-      return plain(88);
-    // The keys an enhanced keyboard sends with the extended prefix.
-    case SDL_SCANCODE_KP_ENTER:
-      return extended(28);
-    case SDL_SCANCODE_RCTRL:
-      return extended(29);
-    case SDL_SCANCODE_KP_DIVIDE:
-      return extended(53);
-    case SDL_SCANCODE_PRINTSCREEN:
-      return extended(55);
-    case SDL_SCANCODE_RALT:
-      return extended(56);
-    case SDL_SCANCODE_HOME:
-      return extended(71);
-    case SDL_SCANCODE_UP:
-      return extended(kScanUp);
-    case SDL_SCANCODE_PAGEUP:
-      return extended(73);
-    case SDL_SCANCODE_LEFT:
-      return extended(kScanLeft);
-    case SDL_SCANCODE_RIGHT:
-      return extended(kScanRight);
-    case SDL_SCANCODE_END:
-      return extended(79);
-    case SDL_SCANCODE_DOWN:
-      return extended(kScanDown);
-    case SDL_SCANCODE_PAGEDOWN:
-      return extended(81);
-    case SDL_SCANCODE_INSERT:
-      return extended(82);
-    case SDL_SCANCODE_DELETE:
-      return extended(83);
-    default:
-      return std::nullopt;
-  }
+  if (code < 0 || code >= SDL_NUM_SCANCODES) return std::nullopt;
+  return kPcPositions[static_cast<std::size_t>(code)];
 }
 
 std::uint8_t pc_shift_state(std::uint16_t mod) {

@@ -58,8 +58,8 @@ TEST(HeadlessBackend, ScheduledKeysReachTheTraps) {
   HeadlessBackend backend;
   Platform platform(backend);
   int ups = 0;
-  platform.traps.set_trap_handler(11, [&] { ++ups; });
-  platform.traps.enable_trap(11);
+  platform.traps.set_trap_handler(kTrapUp, [&] { ++ups; });
+  platform.traps.enable_trap(kTrapUp);
   backend.schedule_key(1, {.scan = kScanUp, .shift = 0, .character = -1});
   platform.traps.poll_events();
   EXPECT_EQ(ups, 0);  // not before its tick

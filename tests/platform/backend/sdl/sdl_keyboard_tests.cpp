@@ -91,6 +91,32 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(param_info.param.name);
     });
 
+// Physical keys beyond those the presses above try, where a wrong row of the table
+// would go unnoticed: the ISO keys, the keypad's own codes and the prefixed ones.
+TEST(PcKeyPosition, PunctuationIsoKeypadAndPrefixedKeys) {
+  const struct {
+    SDL_Scancode code;
+    std::uint8_t scan;
+    bool extended;
+  } cases[] = {
+      {SDL_SCANCODE_GRAVE, 41, false},        {SDL_SCANCODE_BACKSLASH, 43, false},
+      {SDL_SCANCODE_NONUSHASH, 43, false},    {SDL_SCANCODE_NONUSBACKSLASH, 86, false},
+      {SDL_SCANCODE_RIGHTBRACKET, 27, false}, {SDL_SCANCODE_APOSTROPHE, 40, false},
+      {SDL_SCANCODE_KP_7, 71, false},         {SDL_SCANCODE_KP_5, 76, false},
+      {SDL_SCANCODE_KP_PERIOD, 83, false},    {SDL_SCANCODE_KP_MINUS, 74, false},
+      {SDL_SCANCODE_F12, 88, false},          {SDL_SCANCODE_KP_DIVIDE, 53, true},
+      {SDL_SCANCODE_PRINTSCREEN, 55, true},   {SDL_SCANCODE_HOME, 71, true},
+      {SDL_SCANCODE_DELETE, 83, true},        {SDL_SCANCODE_RALT, 56, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(SDL_GetScancodeName(c.code));
+    const auto position = pc_key_position(c.code);
+    ASSERT_TRUE(position.has_value());
+    EXPECT_EQ(position->scan, c.scan);
+    EXPECT_EQ(position->extended, c.extended);
+  }
+}
+
 TEST(PcKeyPressOf, ShiftAndLockKeysAndKeysThePcLacksArriveAsNothing) {
   for (const SDL_Scancode code :
        {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RCTRL, SDL_SCANCODE_LALT, SDL_SCANCODE_CAPSLOCK,
@@ -114,11 +140,11 @@ TEST(PcKeyPressIntoKeyTraps, KeypadFiresTheCursorTrapsAndTheCursorBlockIsBuffere
   KeyTraps traps;
   int ups = 0;
   int escapes = 0;
-  traps.define_trap_key(15, std::string{'\0', '\1'});
-  traps.enable_trap(15);
-  traps.set_trap_handler(15, [&escapes] { ++escapes; });
-  traps.enable_trap(11);
-  traps.set_trap_handler(11, [&ups] { ++ups; });
+  traps.define_trap_key(kTrapEscape, std::string{'\0', static_cast<char>(kScanEscape)});
+  traps.enable_trap(kTrapEscape);
+  traps.set_trap_handler(kTrapEscape, [&escapes] { ++escapes; });
+  traps.enable_trap(kTrapUp);
+  traps.set_trap_handler(kTrapUp, [&ups] { ++ups; });
 
   traps.key_arrival(*pc_key_press(keysym(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM)));
   traps.poll_events();

@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/pc_keyboard.h"
+
+namespace lh {
+namespace {
+
+TEST(UsKeyTyping, FindsTheKeyAndShiftOfACharacter) {
+  const struct {
+    char c;
+    int scan;  // -1: no key of the US layout types it
+    bool shifted;
+  } cases[] = {
+      {'1', 2, false}, {'!', 2, true},    {'0', 11, false},  {'=', 13, false},  {'q', 16, false},
+      {'}', 27, true}, {'a', 30, false},  {'L', 38, true},   {'"', 40, true},   {'`', 41, false},
+      {'~', 41, true}, {'\\', 43, false}, {'|', 43, true},   {'z', 44, false},  {'M', 50, true},
+      {'?', 53, true}, {' ', 57, false},  {'\t', -1, false}, {'\0', -1, false}, {'\xE9', -1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.c));
+    const auto key = us_key_typing(c.c);
+    if (c.scan < 0) {
+      EXPECT_FALSE(key.has_value());
+      continue;
+    }
+    ASSERT_TRUE(key.has_value());
+    EXPECT_EQ(key->scan, c.scan);
+    EXPECT_EQ(key->shifted, c.shifted);
+  }
+}
+
+// Each printable ASCII character but the space has a key half of its own, and Shift
+// leads from a key's lower half to its upper one.
+TEST(UsKeyTyping, EveryPrintableCharacterHasOneKeyHalf) {
+  std::set<std::pair<int, bool>> halves;
+  for (char c = '!'; c <= '~'; ++c) {
+    SCOPED_TRACE(c);
+    const auto key = us_key_typing(c);
+    ASSERT_TRUE(key.has_value());
+    EXPECT_TRUE(halves.insert({key->scan, key->shifted}).second);
+    if (key->shifted) continue;
+    const auto upper = us_key_typing(us_shifted(c));
+    ASSERT_TRUE(upper.has_value());
+    EXPECT_EQ(upper->scan, key->scan);
+    EXPECT_TRUE(upper->shifted);
+  }
+  EXPECT_EQ(us_shifted('!'), '!');  // already the upper half
+  EXPECT_EQ(us_shifted('\xE9'), '\xE9');
+}
+
+}  // namespace
+}  // namespace lh
