@@ -37,22 +37,20 @@ class QuietEvents final : public lh::EventSink, public lh::MusicEventLink {
 };
 
 // Play never waits in these measurements; idle is there for completeness.
-class StillBackend final : public lh::Backend {
+class StillTime final : public lh::TimePort {
  public:
-  void attach(lh::Platform&) override {}
   std::uint32_t time_of_day_tick() override { return 0; }
   void idle() override {}
-  bool mode_available(int) const override { return true; }
 };
 
 void BM_RenderTitleTune10s(benchmark::State& state) {
   QuietEvents events;
-  StillBackend backend;
+  StillTime backend;
   std::vector<std::int16_t> buffer(kCallbackSamples);
   const auto total = static_cast<std::size_t>(kRenderedSeconds * kDeviceRate);
   for (auto _ : state) {
     lh::MusicPlayer player(backend, events, events);
-    lh::Synth synth(player, kDeviceRate);
+    lh::Synth synth(kDeviceRate);
     std::size_t phrase = 0;
     for (std::size_t done = 0; done < total; done += kCallbackSamples) {
       // The game's refill keeps a phrase or two ahead, as the low-water event does.
@@ -60,7 +58,7 @@ void BM_RenderTitleTune10s(benchmark::State& state) {
         player.play(kTitleTune[phrase]);
         phrase = (phrase + 1) % kTitleTune.size();
       }
-      synth.render(buffer.data(), buffer.size());
+      synth.render(player, buffer.data(), buffer.size());
       benchmark::DoNotOptimize(buffer.data());
     }
   }
@@ -75,7 +73,7 @@ BENCHMARK(BM_RenderTitleTune10s)
 
 void BM_PlayLongestPhrase(benchmark::State& state) {
   QuietEvents events;
-  StillBackend backend;
+  StillTime backend;
   lh::MusicPlayer player(backend, events, events);
   for (auto _ : state) {
     player.play(kTitleTune[0]);  // 29 characters, four notes: eight entries
@@ -89,9 +87,9 @@ BENCHMARK(BM_PlayLongestPhrase)
 
 void BM_HeadlessClockTick(benchmark::State& state) {
   QuietEvents events;
-  StillBackend backend;
+  StillTime backend;
   lh::MusicPlayer player(backend, events, events);
-  lh::Synth synth(player, kDeviceRate);
+  lh::Synth synth(kDeviceRate);
   std::uint64_t tick = 0;
   std::size_t phrase = 0;
   for (auto _ : state) {
@@ -100,7 +98,7 @@ void BM_HeadlessClockTick(benchmark::State& state) {
       phrase = (phrase + 1) % kTitleTune.size();
     }
     tick += lh::kPlaybackTicksPerClockTick;
-    synth.advance_to_tick(tick, nullptr);  // one virtual clock tick, no samples
+    synth.advance_to_tick(player, tick, nullptr);  // one virtual clock tick, no samples
   }
 }
 BENCHMARK(BM_HeadlessClockTick)

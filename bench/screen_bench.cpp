@@ -13,14 +13,6 @@
 
 namespace {
 
-class AnyDisplay final : public lh::Backend {
- public:
-  void attach(lh::Platform&) override {}
-  std::uint32_t time_of_day_tick() override { return 0; }
-  void idle() override {}
-  bool mode_available(int) const override { return true; }
-};
-
 class NoEvents final : public lh::EventSink {
  public:
   void poll_events() override {}
@@ -40,9 +32,8 @@ struct BusyScreen {
       screen.print_text(line, false);
     }
   }
-  AnyDisplay display;
   NoEvents events;
-  lh::Screen screen{display, events};
+  lh::Screen screen{[](lh::DisplayMode) { return true; }, events};
 };
 
 void BM_CellChar(benchmark::State& state) {

@@ -37,9 +37,8 @@ class FuzzEvents final : public lh::EventSink, public lh::MusicEventLink {
 
 // Like the headless back end, one idle runs 32 playback ticks; past the budget it
 // stops the player instead, which empties the queue, so every wait of play ends.
-class DrainingBackend final : public lh::Backend {
+class DrainingBackend final : public lh::TimePort {
  public:
-  void attach(lh::Platform&) override {}
   std::uint32_t time_of_day_tick() override { return 0; }
   void idle() override {
     if (ticks >= kTickBudgetPerInput) {
@@ -51,8 +50,6 @@ class DrainingBackend final : public lh::Backend {
       ++ticks;
     }
   }
-  bool mode_available(int) const override { return true; }
-
   lh::MusicPlayer* player = nullptr;  // whose clock idle runs
   std::uint64_t ticks = 0;            // playback ticks run for this input
 };

@@ -1,7 +1,11 @@
-// The small interface below the platform services: where time comes from and how
-// to idle until it moves, which display modes exist, and (through attach) access to
-// the services, so that a back end can publish pictures, feed key arrivals and pull
-// samples. Two implementations: headless (tests, simulator) and the SDL window.
+// The seam between the platform services and the back ends that run them.
+//
+// Upward, the services see only a TimePort: the game clock and its idle points.
+// Downward, a back end sees only three ports of the services: where key arrivals go,
+// the playback tick machine of the note queue, and the picture to show. They are
+// handed to it at each idle point on the game thread; it never reaches a service
+// otherwise.
+// Implementations: headless (tests, simulator) and the SDL window.
 #pragma once
 
 #include <array>
@@ -9,36 +13,89 @@
 
 namespace lh {
 
-class Platform;
+struct KeyPress;
 
 constexpr int kScreenWidth = 320;   // pixels
 constexpr int kScreenHeight = 200;  // pixels
+
+// The display modes the game switches between; the numbers are the game's own.
+enum class DisplayMode : std::uint8_t {
+  text = 0,            // 80-column text at exit, shown black
+  four_colour = 1,     // 320 x 200, attributes 0..3: the fallback
+  sixteen_colour = 7,  // 320 x 200, attributes 0..15: the game's mode
+};
 
 // A consistent copy of what the display shows, taken on the game thread.
 struct Picture {
   std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels{};  // attributes, row-major
   std::array<std::uint8_t, 16> palette{};  // attribute -> display colour 0..15 (RGBI set)
-  int mode = 0;                            // 7, 1 or 0 (0: text screen, shown black)
-  int text_width = 40;
+  DisplayMode mode = DisplayMode::text;
+};
+
+// Keys in: where a back end hands each key press or automatic repeat (the traps).
+class KeyArrivalPort {
+ public:
+  virtual void key_arrival(const KeyPress& key) = 0;
+
+ protected:
+  ~KeyArrivalPort() = default;
+};
+
+// Playback out: the note queue's tick machine, one playback tick (2048 timer counts)
+// at a time, and the divisor it sounds (0 while the voice is silent).
+class PlaybackPort {
+ public:
+  virtual void playback_tick() = 0;
+  virtual std::uint16_t voice_divisor() const = 0;
+
+ protected:
+  ~PlaybackPort() = default;
+};
+
+// The picture to show: the screen as it stands.
+class PicturePort {
+ public:
+  virtual void snapshot(Picture& picture) const = 0;
+
+ protected:
+  ~PicturePort() = default;
+};
+
+// The three ports, as a back end receives them at each idle point.
+struct ServicePorts {
+  KeyArrivalPort& keys;
+  PlaybackPort& playback;
+  const PicturePort& picture;
+};
+
+// What the services need of time: the clock and a way to wait for it to move.
+class TimePort {
+ public:
+  // The current timer tick since midnight, 0 .. kTicksPerDay - 1. Cheap, never sleeps.
+  virtual std::uint32_t time_of_day_tick() = 0;
+  // The game has nothing left to do until the clock moves on. Delivers no trapped
+  // events itself.
+  virtual void idle() = 0;
+
+ protected:
+  ~TimePort() = default;
 };
 
 class Backend {
  public:
   virtual ~Backend() = default;
 
-  // Wires the back end to the services it serves; called once by Platform.
-  virtual void attach(Platform& platform) = 0;
-
   // The current timer tick since midnight, 0 .. kTicksPerDay - 1. Cheap, never sleeps.
   virtual std::uint32_t time_of_day_tick() = 0;
 
-  // The game has nothing left to do until the clock moves on. The headless back end
-  // advances its virtual clock by exactly one tick; the window back end publishes the
-  // picture and sleeps until the next tick. Delivers no trapped events itself.
-  virtual void idle() = 0;
+  // An idle point on the game thread: the back end may publish the picture, hand key
+  // arrivals to the traps and run the playback ticks that have come, through `ports`
+  // and only here. The headless back end advances its virtual clock by exactly one
+  // tick; the window back end publishes the picture and sleeps until the next tick.
+  virtual void idle(const ServicePorts& ports) = 0;
 
-  // Whether the display can show the mode (7, 1 or 0).
-  virtual bool mode_available(int mode) const = 0;
+  // Whether the display can show the mode.
+  virtual bool mode_available(DisplayMode mode) const = 0;
 };
 
 }  // namespace lh

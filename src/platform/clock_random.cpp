@@ -3,8 +3,6 @@
 #include <bit>
 #include <cmath>
 
-#include "platform/backend.h"
-
 namespace lh {
 
 namespace {
@@ -39,15 +37,15 @@ single clock_value_of_tick(std::uint32_t tick) {
   return to_single(static_cast<double>(hundredths) / 100.0);
 }
 
-Clock::Clock(Backend& backend, EventSink& events) : backend_(backend), events_(events) {}
+Clock::Clock(TimePort& time, EventSink& events) : time_(time), events_(events) {}
 
 single Clock::clock_seconds() {
   events_.poll_events();
-  return clock_value_of_tick(backend_.time_of_day_tick());
+  return clock_value_of_tick(time_.time_of_day_tick());
 }
 
 void Clock::idle() {
-  backend_.idle();
+  time_.idle();
 }
 
 Random::Random(EventSink& events) : events_(events) {}

@@ -3,12 +3,11 @@
 
 #include <cstdint>
 
+#include "platform/backend.h"
 #include "platform/event_sink.h"
 #include "platform/numeric.h"
 
 namespace lh {
-
-class Backend;
 
 constexpr double kTimerHz = 1193182.0 / 65536.0;     // PC timer tick, about 18.2065 Hz
 constexpr std::uint32_t kTicksPerDay = 1573043;      // ticks from midnight to midnight
@@ -21,14 +20,14 @@ single clock_value_of_tick(std::uint32_t tick);
 
 class Clock {
  public:
-  Clock(Backend& backend, EventSink& events);
+  Clock(TimePort& time, EventSink& events);
   // Seconds since midnight, in steps of one timer tick; polls events on entry.
   single clock_seconds();
   // Hands the back end an idle point: nothing to do until the clock moves.
   void idle();
 
  private:
-  Backend& backend_;   // the time source
+  TimePort& time_;     // the time source
   EventSink& events_;  // polled before each read
 };
 

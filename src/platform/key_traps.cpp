@@ -210,11 +210,9 @@ struct KeyTraps::State {
   }
 };
 
-KeyTraps::KeyTraps() : state_(new State(work_)) {}
+KeyTraps::KeyTraps() : state_(std::make_unique<State>(work_)) {}
 
-KeyTraps::~KeyTraps() {
-  delete state_;
-}
+KeyTraps::~KeyTraps() = default;
 
 void KeyTraps::deliver_pending() {
   state_->poll();

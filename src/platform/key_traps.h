@@ -7,9 +7,11 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/backend.h"
 #include "platform/event_sink.h"
 #include "platform/numeric.h"
 #include "platform/pc_keyboard.h"
@@ -39,7 +41,7 @@ struct ProgramEnd {
   int status = 0;
 };
 
-class KeyTraps final : public EventSink, public MusicEventLink {
+class KeyTraps final : public EventSink, public MusicEventLink, public KeyArrivalPort {
  public:
   static constexpr int kFirstKeyTrap = 1;
   static constexpr int kLastKeyTrap = 25;
@@ -76,7 +78,7 @@ class KeyTraps final : public EventSink, public MusicEventLink {
   void set_end_hook(Handler hook);
 
   // Any thread: a key press or repeat arrives (releases are never reported).
-  void key_arrival(const KeyPress& key);
+  void key_arrival(const KeyPress& key) override;
 
   // MusicEventLink, any thread.
   bool music_event_armed() const override;
@@ -91,7 +93,7 @@ class KeyTraps final : public EventSink, public MusicEventLink {
   // Hit marks (one bit per trap, set from any thread) and a bit that is set while
   // event_queue holds an entry: zero means poll_events has nothing to do.
   std::atomic<std::uint32_t> work_{0};
-  State* state_;  // see key_traps.cpp
+  std::unique_ptr<State> state_;  // see key_traps.cpp
 };
 
 }  // namespace lh

@@ -52,10 +52,10 @@ ParsedCommand note_entries(std::uint16_t divisor, int units, Articulation articu
     case Articulation::legato:
       break;
   }
-  command.entries[0] = NoteEntry{1, entry_ticks(tone_units), divisor};
+  command.entries[0] = NoteEntry{true, entry_ticks(tone_units), divisor};
   command.entry_count = 1;
   if (gap_units > 0) {
-    command.entries[1] = NoteEntry{0, entry_ticks(gap_units), kSilenceDivisor};
+    command.entries[1] = NoteEntry{false, entry_ticks(gap_units), kSilenceDivisor};
     command.entry_count = 2;
   }
   return command;
@@ -65,7 +65,7 @@ ParsedCommand note_entries(std::uint16_t divisor, int units, Articulation articu
 ParsedCommand silent_entry(int units) {
   ParsedCommand command;
   command.result = CommandResult::done;
-  command.entries[0] = NoteEntry{1, entry_ticks(units), kSilenceDivisor};
+  command.entries[0] = NoteEntry{true, entry_ticks(units), kSilenceDivisor};
   command.entry_count = 1;
   return command;
 }

@@ -6,7 +6,6 @@
 #include <thread>
 #include <utility>
 
-#include "platform/backend.h"
 #include "platform/music_parser.h"
 
 namespace lh {
@@ -39,14 +38,14 @@ class QueueLock {
 }  // namespace
 
 struct MusicPlayer::State {
-  State(Backend& backend_in, EventSink& events_in, MusicEventLink& link_in)
-      : backend(backend_in), events(events_in), link(link_in) {}
+  State(TimePort& time_in, EventSink& events_in, MusicEventLink& link_in)
+      : time(time_in), events(events_in), link(link_in) {}
 
   bool try_append(const NoteEntry& entry);
   void start_playback();
   bool music_nearly_ended();
 
-  Backend& backend;        // idled while play waits for the queue or the music
+  TimePort& time;          // idled while play waits for the queue or the music
   EventSink& events;       // polled on entry to play; told of malformed strings
   MusicEventLink& link;    // the music event's trap: armed state, threshold, hit mark
   MusicSettings settings;  // game thread only: persists from one string to the next
@@ -69,7 +68,7 @@ bool MusicPlayer::State::try_append(const NoteEntry& entry) {
   }
   queue[(head + count) % kQueueSize] = entry;
   ++count;
-  if (entry.kind == 1) {
+  if (entry.counted) {
     ++counted_waiting;
   }
   return true;
@@ -86,12 +85,10 @@ bool MusicPlayer::State::music_nearly_ended() {
   return (counted_waiting | remaining_ticks) < 2;
 }
 
-MusicPlayer::MusicPlayer(Backend& backend, EventSink& events, MusicEventLink& link)
-    : state_(new State(backend, events, link)) {}
+MusicPlayer::MusicPlayer(TimePort& time, EventSink& events, MusicEventLink& link)
+    : state_(std::make_unique<State>(time, events, link)) {}
 
-MusicPlayer::~MusicPlayer() {
-  delete state_;
-}
+MusicPlayer::~MusicPlayer() = default;
 
 void MusicPlayer::play(std::string_view music) {
   State& s = *state_;
@@ -123,7 +120,7 @@ void MusicPlayer::play(std::string_view music) {
       // gap waits. No trapped event is delivered meanwhile.
       while (!s.try_append(command.entries[i])) {
         s.start_playback();
-        s.backend.idle();
+        s.time.idle();
       }
       queued_any = true;
     }
@@ -133,7 +130,7 @@ void MusicPlayer::play(std::string_view music) {
   }
   if (s.settings.foreground) {
     while (!s.music_nearly_ended()) {
-      s.backend.idle();
+      s.time.idle();
     }
   }
 }
@@ -175,7 +172,7 @@ void MusicPlayer::playback_tick() {
     const NoteEntry entry = s.queue[s.head];
     s.head = (s.head + 1) % kQueueSize;
     --s.count;
-    if (entry.kind == 1) {
+    if (entry.counted) {
       counted_including_this = s.counted_waiting;
       --s.counted_waiting;
     }

@@ -4,32 +4,32 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 
+#include "platform/backend.h"
 #include "platform/event_sink.h"
 #include "platform/numeric.h"
 
 namespace lh {
-
-class Backend;
 
 constexpr double kPlaybackTickHz = 1193182.0 / 2048.0;  // about 582.6 playback ticks per second
 constexpr int kPlaybackTicksPerClockTick = 32;          // 65536 / 2048
 constexpr std::uint16_t kSilenceDivisor = 18;           // 1193180 / 18 Hz: inaudible
 
 struct NoteEntry {
-  std::uint8_t kind = 0;      // 1: counted (note, rest, pause); 0: articulation gap
+  bool counted = false;       // a note, rest or pause; false: an articulation gap
   std::uint16_t ticks = 0;    // playback ticks
   std::uint16_t divisor = 0;  // tone at 1193180 / divisor Hz; kSilenceDivisor for silence
 };
 
-class MusicPlayer {
+class MusicPlayer final : public PlaybackPort {
  public:
   static constexpr std::size_t kQueueSize = 38;
 
-  // backend: idled during the full-queue and foreground waits. events: polled on
-  // entry to play, failures raised to it. link: the music event's trap.
-  MusicPlayer(Backend& backend, EventSink& events, MusicEventLink& link);
+  // time: idled during the full-queue and foreground waits. events: polled on entry
+  // to play, failures raised to it. link: the music event's trap.
+  MusicPlayer(TimePort& time, EventSink& events, MusicEventLink& link);
   ~MusicPlayer();
   MusicPlayer(const MusicPlayer&) = delete;
   MusicPlayer& operator=(const MusicPlayer&) = delete;
@@ -42,9 +42,9 @@ class MusicPlayer {
   void set_play_observer(std::function<void(std::string_view)> observer);
 
   // Playback side (audio callback, timer thread or the headless back end): one tick.
-  void playback_tick();
+  void playback_tick() override;
   // The divisor now sounding; 0 while the voice is silent (stopped or empty queue).
-  std::uint16_t voice_divisor() const;
+  std::uint16_t voice_divisor() const override;
   bool playback_running() const;
 
   // Inspection (any thread).
@@ -53,7 +53,7 @@ class MusicPlayer {
 
  private:
   struct State;
-  State* state_;  // see music_player.cpp
+  std::unique_ptr<State> state_;  // see music_player.cpp
 };
 
 }  // namespace lh

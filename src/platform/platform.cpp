@@ -2,15 +2,15 @@
 
 namespace lh {
 
-Platform::Platform(Backend& backend_in)
-    : backend(backend_in),
-      screen(backend_in, traps),
-      music(backend_in, traps, traps),
-      clock(backend_in, traps),
-      random(traps) {
+Platform::Platform(Backend& backend)
+    : screen([&backend](DisplayMode mode) { return backend.mode_available(mode); }, traps),
+      music(*this, traps, traps),
+      clock(*this, traps),
+      random(traps),
+      backend_(backend),
+      ports_{traps, music, screen} {
   // end_program silences the voice and empties the queue before the program ends.
   traps.set_end_hook([this] { music.stop(); });
-  backend.attach(*this);
 }
 
 }  // namespace lh

@@ -1,4 +1,5 @@
-// The four services the game calls, wired to one back end.
+// The four services the game calls, wired to one back end: they see it only as a
+// TimePort, and it sees them only through the ports it is handed at each idle point.
 #pragma once
 
 #include "platform/backend.h"
@@ -9,18 +10,24 @@
 
 namespace lh {
 
-class Platform {
+class Platform final : private TimePort {
  public:
   explicit Platform(Backend& backend);
   Platform(const Platform&) = delete;
   Platform& operator=(const Platform&) = delete;
 
-  Backend& backend;
   KeyTraps traps;  // first: the other services poll and report into it
   Screen screen;
   MusicPlayer music;
   Clock clock;
   Random random;
+
+ private:
+  std::uint32_t time_of_day_tick() override { return backend_.time_of_day_tick(); }
+  void idle() override { backend_.idle(ports_); }
+
+  Backend& backend_;    // paces the idles; after the services, which never reach it directly
+  ServicePorts ports_;  // what the back end may touch of the services
 };
 
 }  // namespace lh

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace lh {
 namespace {
@@ -32,7 +33,8 @@ int default_text_colour(int mode) {
 
 }  // namespace
 
-Screen::Screen(const Backend& backend, EventSink& events) : backend_(backend), events_(events) {
+Screen::Screen(ModeAvailable modes_available, EventSink& events)
+    : modes_available_(std::move(modes_available)), events_(events) {
   reset_palette();
 }
 
@@ -61,7 +63,7 @@ void Screen::set_mode(int16 mode, int16 colour_switch, int16 draw_page, int16 sh
   // One page of each mode exists; the colour switch is a flag.
   const bool arguments_valid =
       known_mode && (colour_switch == 0 || colour_switch == 1) && draw_page == 0 && shown_page == 0;
-  if (!arguments_valid || !backend_.mode_available(mode)) return fail();
+  if (!arguments_valid || !modes_available_(static_cast<DisplayMode>(mode))) return fail();
 
   if (mode != mode_) {
     // A real switch: everything black, the palette back to the mode's own, cursor home.
@@ -151,8 +153,7 @@ void Screen::set_colour(int16 colour) {
 void Screen::snapshot(Picture& picture) const {
   picture.pixels = raster_;
   picture.palette = palette_;
-  picture.mode = mode_;
-  picture.text_width = width_;
+  picture.mode = static_cast<DisplayMode>(mode_);
 }
 
 }  // namespace lh

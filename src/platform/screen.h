@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -15,7 +16,10 @@
 
 namespace lh {
 
-class Screen {
+// Which modes the display can show: the one thing the screen asks of it.
+using ModeAvailable = std::function<bool(DisplayMode)>;
+
+class Screen final : public PicturePort {
  public:
   static constexpr int kRows = 25;           // text rows; row 25 lies below the text window
   static constexpr int kWindowLastRow = 24;  // the text window (scroll area) is rows 1..24
@@ -24,13 +28,13 @@ class Screen {
       kScreenWidth / kCellSize;  // 40 text columns of the raster
 
   // Modes the game passes to set_mode.
-  static constexpr int16 kModeText = 0;           // text only, 40 or 80 columns
-  static constexpr int16 kModeFourColour = 1;     // 320 x 200, attributes 0..3
-  static constexpr int16 kModeSixteenColour = 7;  // 320 x 200, attributes 0..15, the game's mode
+  static constexpr auto kModeText = static_cast<int16>(DisplayMode::text);  // 40 or 80 columns
+  static constexpr auto kModeFourColour = static_cast<int16>(DisplayMode::four_colour);
+  static constexpr auto kModeSixteenColour = static_cast<int16>(DisplayMode::sixteen_colour);
 
-  // backend: which modes the display can show. events: polled on entry to every
-  // operation; failures (error 5) are raised to it.
-  Screen(const Backend& backend, EventSink& events);
+  // modes_available: which modes the display can show. events: polled on entry to
+  // every operation; failures (error 5) are raised to it.
+  Screen(ModeAvailable modes_available, EventSink& events);
 
   void set_mode(int16 mode, int16 colour_switch, int16 draw_page, int16 shown_page);
   void set_text_width(int16 columns);
@@ -68,7 +72,7 @@ class Screen {
   // The glyph code recognised in a cell, without polling or range errors
   // (row 1..25, column 1..40 of the raster); what cell_char returns for it.
   int recognise_cell(int row, int column) const;
-  void snapshot(Picture& picture) const;
+  void snapshot(Picture& picture) const override;
 
  private:
   // A cell of the text-only mode, which keeps characters instead of pixels.
@@ -95,8 +99,8 @@ class Screen {
   std::uint8_t pixel_attribute(int colour) const;
   void plot(int x, int y, std::uint8_t attribute);
 
-  const Backend& backend_;  // tells which modes the display can show
-  EventSink& events_;       // polled on entry to every operation; receives error 5
+  ModeAvailable modes_available_;  // tells which modes the display can show
+  EventSink& events_;              // polled on entry to every operation; receives error 5
   // The pixels of modes 7 and 1, row-major, one attribute per pixel.
   std::array<std::uint8_t, kScreenWidth * kScreenHeight> raster_{};
   std::array<std::uint8_t, 16> palette_{};  // attribute -> display colour 0..15

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numbers>
 
+#include "platform/backend.h"
 #include "platform/music_player.h"
 #include "platform/playback_timing.h"
 
@@ -136,18 +137,16 @@ class SquareVoice {
 }  // namespace
 
 struct Synth::State {
-  State(MusicPlayer& player_in, std::uint32_t rate)
-      : player(player_in), sample_rate(rate), voice(rate) {}
+  explicit State(std::uint32_t rate) : sample_rate(rate), voice(rate) {}
 
   // Runs the next playback tick and sets the voice to what it sounds.
-  void run_tick() {
-    player.playback_tick();
+  void run_tick(PlaybackPort& playback) {
+    playback.playback_tick();
     ++ticks_run;
     next_tick_sample = tick_start_sample(ticks_run, sample_rate);
-    voice.set_divisor(player.voice_divisor());
+    voice.set_divisor(playback.voice_divisor());
   }
 
-  MusicPlayer& player;                 // the tick machine whose voice is rendered
   std::uint32_t sample_rate;           // Hz of the device
   SquareVoice voice;                   // the waveform
   std::uint64_t ticks_run = 0;         // playback ticks run so far: the next tick's number
@@ -155,19 +154,16 @@ struct Synth::State {
   std::uint64_t samples_done = 0;      // samples rendered or skipped so far
 };
 
-Synth::Synth(MusicPlayer& player, std::uint32_t sample_rate)
-    : state_(new State(player, sample_rate)) {}
+Synth::Synth(std::uint32_t sample_rate) : state_(std::make_unique<State>(sample_rate)) {}
 
-Synth::~Synth() {
-  delete state_;
-}
+Synth::~Synth() = default;
 
-void Synth::render(std::int16_t* out, std::size_t n) {
+void Synth::render(PlaybackPort& playback, std::int16_t* out, std::size_t n) {
   State& s = *state_;
   const std::uint64_t end = s.samples_done + n;
   while (s.samples_done < end) {
     while (s.next_tick_sample <= s.samples_done) {
-      s.run_tick();
+      s.run_tick(playback);
     }
     const std::uint64_t chunk = std::min(end, s.next_tick_sample) - s.samples_done;
     s.voice.render(out, static_cast<std::size_t>(chunk));
@@ -176,7 +172,8 @@ void Synth::render(std::int16_t* out, std::size_t n) {
   }
 }
 
-void Synth::advance_to_tick(std::uint64_t tick, std::vector<std::int16_t>* out) {
+void Synth::advance_to_tick(PlaybackPort& playback, std::uint64_t tick,
+                            std::vector<std::int16_t>* out) {
   State& s = *state_;
   if (tick <= s.ticks_run) {
     return;
@@ -186,11 +183,11 @@ void Synth::advance_to_tick(std::uint64_t tick, std::vector<std::int16_t>* out) 
     const std::size_t first = out->size();
     const auto n = static_cast<std::size_t>(target_sample - s.samples_done);
     out->resize(first + n);
-    render(out->data() + first, n);
+    render(playback, out->data() + first, n);
   } else {
     // The headless default: only the tick machine moves, no sample is made.
     while (s.ticks_run + 1 < tick) {
-      s.player.playback_tick();
+      playback.playback_tick();
       ++s.ticks_run;
     }
     s.samples_done = target_sample;
@@ -199,16 +196,12 @@ void Synth::advance_to_tick(std::uint64_t tick, std::vector<std::int16_t>* out) 
   // Ticks that begin on the very sample where `tick` begins (possible only at
   // very low rates) still belong before it.
   while (s.ticks_run < tick) {
-    s.run_tick();
+    s.run_tick(playback);
   }
 }
 
 std::uint64_t Synth::playback_ticks_run() const {
   return state_->ticks_run;
-}
-
-std::uint32_t Synth::sample_rate() const {
-  return state_->sample_rate;
 }
 
 }  // namespace lh

@@ -5,33 +5,33 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace lh {
 
-class MusicPlayer;
+class PlaybackPort;
 
 class Synth {
  public:
-  Synth(MusicPlayer& player, std::uint32_t sample_rate);
+  explicit Synth(std::uint32_t sample_rate);
   ~Synth();
   Synth(const Synth&) = delete;
   Synth& operator=(const Synth&) = delete;
 
   // Renders n mono samples, running the playback ticks that start within them.
   // Never allocates or blocks: safe inside an audio callback.
-  void render(std::int16_t* out, std::size_t n);
+  void render(PlaybackPort& playback, std::int16_t* out, std::size_t n);
 
   // Advances to the start of absolute playback tick `tick`, running every playback
   // tick before it; the samples in between are appended to out when it is not null.
-  void advance_to_tick(std::uint64_t tick, std::vector<std::int16_t>* out);
+  void advance_to_tick(PlaybackPort& playback, std::uint64_t tick, std::vector<std::int16_t>* out);
 
   std::uint64_t playback_ticks_run() const;
-  std::uint32_t sample_rate() const;
 
  private:
   struct State;
-  State* state_;  // see synth.cpp
+  std::unique_ptr<State> state_;  // see synth.cpp
 };
 
 }  // namespace lh

@@ -41,7 +41,7 @@ Decoded decode(const std::vector<std::uint8_t>& png) {
   return decoded;
 }
 
-Picture identity_picture(int mode) {
+Picture identity_picture(DisplayMode mode) {
   Picture picture;
   picture.mode = mode;
   for (std::uint8_t a = 0; a < 16; ++a) picture.palette[a] = a;
@@ -53,7 +53,7 @@ void set_pixel(Picture& picture, int x, int y, std::uint8_t attribute) {
 }
 
 TEST(ScreenPng, PixelsShowTheirAttributesThroughThePalette) {
-  Picture picture = identity_picture(Screen::kModeSixteenColour);
+  Picture picture = identity_picture(DisplayMode::sixteen_colour);
   set_pixel(picture, 0, 0, 14);      // yellow, but the palette below turns 14 dark grey
   set_pixel(picture, 1, 0, 11);      // a star: light cyan
   set_pixel(picture, 319, 199, 4);   // the last pixel: red
@@ -72,7 +72,7 @@ TEST(ScreenPng, PixelsShowTheirAttributesThroughThePalette) {
 }
 
 TEST(ScreenPng, AllSixteenDisplayColoursAreTheRgbiSet) {
-  Picture picture = identity_picture(Screen::kModeSixteenColour);
+  Picture picture = identity_picture(DisplayMode::sixteen_colour);
   for (std::uint8_t a = 0; a < 16; ++a) set_pixel(picture, a, 5, a);
   const Decoded decoded = decode(encode_png(picture));
   ASSERT_EQ(decoded.width, 320);
@@ -82,7 +82,7 @@ TEST(ScreenPng, AllSixteenDisplayColoursAreTheRgbiSet) {
 }
 
 TEST(ScreenPng, TextModeIsBlackAndBytesAreReproducible) {
-  Picture picture = identity_picture(Screen::kModeText);
+  Picture picture = identity_picture(DisplayMode::text);
   set_pixel(picture, 10, 10, 15);
   const std::vector<std::uint8_t> png = encode_png(picture);
   const Decoded decoded = decode(png);

@@ -21,6 +21,22 @@ class CountingSink final : public EventSink {
   int polls = 0;
 };
 
+// A time source that moves one tick per idle, wrapping at midnight, as every back end's
+// game clock does.
+class SteppingTime final : public TimePort {
+ public:
+  explicit SteppingTime(std::uint32_t start_tick) : tick_(start_tick) {}
+  std::uint32_t time_of_day_tick() override { return tick_; }
+  void idle() override {
+    tick_ = (tick_ + 1) % kTicksPerDay;
+    ++idles;
+  }
+  int idles = 0;
+
+ private:
+  std::uint32_t tick_;
+};
+
 TEST(TickOfTimeOfDay, QuantisesSecondsToTimerTicks) {
   struct Case {
     double seconds;
@@ -65,14 +81,14 @@ TEST(ClockValueOfTick, AdvancesByFiveOrSixHundredthsThroughTheWholeDay) {
 }
 
 TEST(Clock, ReadsStandStillWithinATickAndPollOnEntry) {
-  HeadlessBackend backend({.start_tick = HeadlessBackend::kNoonTick});
+  SteppingTime time(HeadlessBackend::kNoonTick);
   CountingSink sink;
-  Clock clock(backend, sink);
+  Clock clock(time, sink);
   const single first = clock.clock_seconds();
   EXPECT_EQ(clock.clock_seconds(), first);
   EXPECT_EQ(sink.polls, 2);
   clock.idle();
-  EXPECT_EQ(backend.tick(), 1u);
+  EXPECT_EQ(time.idles, 1);
   EXPECT_GT(clock.clock_seconds(), first);
 }
 
@@ -80,9 +96,9 @@ TEST(Clock, WaitForReadValuePlusAFrameEndsAtTheNextTick) {
   // The game's frame wait: any wait shorter than one tick lasts exactly until it.
   for (const std::uint32_t start : {0u, 1000u, HeadlessBackend::kNoonTick, 1400000u}) {
     SCOPED_TRACE(start);
-    HeadlessBackend backend({.start_tick = start});
+    SteppingTime time(start);
     CountingSink sink;
-    Clock clock(backend, sink);
+    Clock clock(time, sink);
     const single deadline = to_single(static_cast<double>(clock.clock_seconds()) + 0.0167);
     int idles = 0;
     while (clock.clock_seconds() < deadline) {
@@ -94,23 +110,23 @@ TEST(Clock, WaitForReadValuePlusAFrameEndsAtTheNextTick) {
 }
 
 TEST(Clock, FallsBackToZeroAtMidnight) {
-  HeadlessBackend backend({.start_tick = kTicksPerDay - 1});
+  SteppingTime time(kTicksPerDay - 1);
   CountingSink sink;
-  Clock clock(backend, sink);
+  Clock clock(time, sink);
   EXPECT_EQ(clock.clock_seconds(), to_single(86399.96));
   clock.idle();
-  EXPECT_EQ(backend.time_of_day_tick(), 0u);
+  EXPECT_EQ(time.time_of_day_tick(), 0u);
   EXPECT_EQ(clock.clock_seconds(), 0.0f);
 }
 
 TEST(Clock, DeliversAPendingEventBeforeReading) {
-  HeadlessBackend backend;
+  SteppingTime time(HeadlessBackend::kNoonTick);
   KeyTraps traps;
   int ups = 0;
   traps.set_trap_handler(kTrapUp, [&] { ++ups; });
   traps.enable_trap(kTrapUp);
   traps.key_arrival({.scan = kScanUp});
-  Clock clock(backend, traps);
+  Clock clock(time, traps);
   clock.clock_seconds();
   EXPECT_EQ(ups, 1);
 }

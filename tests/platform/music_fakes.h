@@ -35,9 +35,8 @@ class FakeEvents final : public EventSink, public MusicEventLink {
 
 // Every playback tick it runs records the voice after it in `tape`, one divisor per
 // tick, so a test reads off which entry sounded on which tick.
-class FakeBackend final : public Backend {
+class FakeBackend final : public TimePort {
  public:
-  void attach(Platform&) override {}
   std::uint32_t time_of_day_tick() override { return 0; }
   void idle() override {
     ++idles;
@@ -46,8 +45,6 @@ class FakeBackend final : public Backend {
     }
     run_ticks(ticks_per_idle);
   }
-  bool mode_available(int) const override { return true; }
-
   void run_ticks(int n) {
     for (int i = 0; i < n; ++i) {
       ++ticks;

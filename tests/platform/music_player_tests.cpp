@@ -44,7 +44,7 @@ Parsed parse_all(std::string_view music) {
     }
     for (std::size_t i = 0; i < command.entry_count; ++i) {
       const NoteEntry& e = command.entries[i];
-      parsed.entries.emplace_back(e.kind, e.ticks, e.divisor);
+      parsed.entries.emplace_back(e.counted ? 1 : 0, e.ticks, e.divisor);
     }
   }
 }
@@ -382,11 +382,9 @@ TEST(MusicPlayer, ObserverSeesEveryStringAsPassedAfterTheEntryPoll) {
 // must sound once, in order, with the counted entries never going astray.
 TEST(MusicPlayer, QueueIsSharedSafelyWithAPlaybackThread) {
   test::FakeEvents events;
-  struct YieldingBackend final : Backend {
-    void attach(Platform&) override {}
+  struct YieldingTime final : TimePort {
     std::uint32_t time_of_day_tick() override { return 0; }
     void idle() override { std::this_thread::yield(); }
-    bool mode_available(int) const override { return true; }
   } backend;
   MusicPlayer player(backend, events, events);
   std::atomic<bool> game_done{false};

@@ -14,14 +14,13 @@
 
 namespace lh::screen_test {
 
-class FakeDisplay final : public Backend {
- public:
-  void attach(Platform&) override {}
-  std::uint32_t time_of_day_tick() override { return 0; }
-  void idle() override {}
-  bool mode_available(int mode) const override { return refused.count(mode) == 0; }
+// A display whose modes can be refused; `available` is what the screen asks.
+struct FakeDisplay {
+  ModeAvailable available() const {
+    return [this](DisplayMode mode) { return refused.count(mode) == 0; };
+  }
 
-  std::set<int> refused;  // modes the display cannot show
+  std::set<DisplayMode> refused;  // modes the display cannot show
 };
 
 class CountingEvents final : public EventSink {
@@ -47,7 +46,7 @@ struct ScreenFixture {
 
   FakeDisplay display;
   CountingEvents events;
-  Screen screen{display, events};
+  Screen screen{display.available(), events};
 };
 
 // The characters recognised in columns first..last of a row.

@@ -25,7 +25,7 @@ std::array<std::uint8_t, 16> identity_palette() {
 TEST(ScreenModes, FirstEntryClearsAndReEntryKeepsPixelsPaletteAndCursor) {
   FakeDisplay display;
   CountingEvents events;
-  Screen screen(display, events);
+  Screen screen(display.available(), events);
   EXPECT_EQ(screen.mode(), Screen::kModeText);
 
   screen.set_mode(7, 0, 0, 0);
@@ -66,9 +66,9 @@ TEST(ScreenModes, FirstEntryClearsAndReEntryKeepsPixelsPaletteAndCursor) {
 
 TEST(ScreenModes, RefusedModeRaisesErrorFiveAndTheFallbackTakesMode1) {
   FakeDisplay display;
-  display.refused = {7};
+  display.refused = {DisplayMode::sixteen_colour};
   CountingEvents events;
-  Screen screen(display, events);
+  Screen screen(display.available(), events);
   screen.set_mode(7, 0, 0, 0);
   EXPECT_EQ(events.failures, std::vector<int>{kIllegalFunctionCall});
   EXPECT_EQ(screen.mode(), Screen::kModeText) << "a failed set_mode leaves the previous mode";
@@ -93,22 +93,20 @@ TEST(ScreenModes, TextModeAtQuitIsClearedToEightyColumnsAndShownBlack) {
   EXPECT_EQ(f.screen.cursor_column(), 81);
 
   Picture picture;
-  picture.mode = 7;
+  picture.mode = DisplayMode::sixteen_colour;
   f.screen.snapshot(picture);
-  EXPECT_EQ(picture.mode, 0);
-  EXPECT_EQ(picture.text_width, 80);
+  EXPECT_EQ(picture.mode, DisplayMode::text);
   EXPECT_TRUE(f.events.failures.empty());
 }
 
-TEST_F(ScreenTest, SnapshotCopiesRasterPaletteModeAndWidth) {
+TEST_F(ScreenTest, SnapshotCopiesRasterPaletteAndMode) {
   screen.set_pixel(319, 199, 9);
   screen.set_palette(9, 4);
   Picture picture;
   screen.snapshot(picture);
   EXPECT_EQ(picture.pixels, screen.raster());
   EXPECT_EQ(picture.palette[9], 4);
-  EXPECT_EQ(picture.mode, 7);
-  EXPECT_EQ(picture.text_width, 40);
+  EXPECT_EQ(picture.mode, DisplayMode::sixteen_colour);
 }
 
 TEST_F(ScreenTest, SetColourInModeOneChangesTheBackgroundNotTheTextColour) {
@@ -254,7 +252,7 @@ TEST_F(ScreenTest, OutOfRangeArgumentsRaiseErrorFiveAndChangeNothing) {
 TEST(ScreenModes, GraphicsNeedAGraphicsMode) {
   FakeDisplay display;
   CountingEvents events;
-  Screen screen(display, events);  // still the host's text screen
+  Screen screen(display.available(), events);  // still the host's text screen
   screen.reset_view();
   screen.set_pixel(1, 1, 1);
   screen.draw_circle(10, 10, 2.0f, 1);

@@ -24,9 +24,9 @@ std::size_t tick_sample(std::uint64_t tick, std::uint32_t rate) {
   return static_cast<std::size_t>(tick * 2048 * rate / 1193182);
 }
 
-std::vector<std::int16_t> render_samples(Synth& synth, std::size_t n) {
+std::vector<std::int16_t> render_samples(Synth& synth, PlaybackPort& playback, std::size_t n) {
   std::vector<std::int16_t> out(n);
-  synth.render(out.data(), n);
+  synth.render(playback, out.data(), n);
   return out;
 }
 
@@ -85,13 +85,13 @@ TEST(Synth, EveryEntryLastsExactlyItsTicksInSamples) {
       SCOPED_TRACE(testing::Message() << c.music << " at " << rate << " Hz");
       PlayerRig rig;
       rig.player.play(c.music);
-      Synth synth(rig.player, rate);
+      Synth synth(rate);
       // One sample at a time: the voice after each sample is the one it sounds.
       std::vector<std::pair<std::size_t, std::uint16_t>> seen;
       std::int16_t sample = 0;
       const std::size_t total = tick_sample(c.changes.back().first, rate) + 100;
       for (std::size_t i = 0; i < total; ++i) {
-        synth.render(&sample, 1);
+        synth.render(rig.player, &sample, 1);
         const std::uint16_t voice = rig.player.voice_divisor();
         if (seen.empty() || seen.back().second != voice) {
           seen.emplace_back(i, voice);
@@ -111,8 +111,8 @@ TEST(Synth, TonesSoundAtTheirPitchAndStopOnTheirLastTick) {
     SCOPED_TRACE(rate);
     PlayerRig rig;
     rig.player.play("MB O1 T255 ML E2 C1");  // 165 Hz for 282 ticks, 131 Hz for 564
-    Synth synth(rig.player, rate);
-    const std::vector<std::int16_t> x = render_samples(synth, 2 * rate);
+    Synth synth(rate);
+    const std::vector<std::int16_t> x = render_samples(synth, rig.player, 2 * rate);
     const std::size_t c_start = tick_sample(282, rate);
     const std::size_t end = tick_sample(846, rate);
     const std::size_t settle = rate / 100;  // skip 10 ms around each change of pitch
@@ -145,8 +145,8 @@ TEST(Synth, HighestOctaveIsBandLimitedAtAModestLevel) {
     SCOPED_TRACE(rate);
     PlayerRig rig;
     rig.player.play("MB ML T32 O6 B1");  // 7902 Hz: divisor 150, 7954.5 Hz, 7.7 s
-    Synth synth(rig.player, rate);
-    const std::vector<std::int16_t> x = render_samples(synth, rate);
+    Synth synth(rate);
+    const std::vector<std::int16_t> x = render_samples(synth, rig.player, rate);
     const double hz = 1193180.0 / 150;
     EXPECT_NEAR(measured_hz(x, 100, x.size(), rate), hz, 1.0);
 
@@ -181,14 +181,14 @@ TEST(Synth, AdvanceRunsTheSameTicksWithOrWithoutSamples) {
   const char* music = "MB MN T255 O1 A8 A8 P8 O3 C4. D8";
   quiet.player.play(music);
   heard.player.play(music);
-  Synth quiet_synth(quiet.player, rate);
-  Synth heard_synth(heard.player, rate);
+  Synth quiet_synth(rate);
+  Synth heard_synth(rate);
   std::vector<std::int16_t> samples;
   for (std::uint64_t clock_tick = 1; clock_tick <= 40; ++clock_tick) {
     SCOPED_TRACE(clock_tick);
     const std::uint64_t tick = 32 * clock_tick;
-    quiet_synth.advance_to_tick(tick, nullptr);
-    heard_synth.advance_to_tick(tick, &samples);
+    quiet_synth.advance_to_tick(quiet.player, tick, nullptr);
+    heard_synth.advance_to_tick(heard.player, tick, &samples);
     EXPECT_EQ(quiet_synth.playback_ticks_run(), tick);
     EXPECT_EQ(heard_synth.playback_ticks_run(), tick);
     EXPECT_EQ(samples.size(), tick_sample(tick, rate));
@@ -201,12 +201,12 @@ TEST(Synth, AdvanceRunsTheSameTicksWithOrWithoutSamples) {
 TEST(Synth, SamplePositionsDoNotDriftOverHours) {
   constexpr std::uint32_t rate = 44100;
   PlayerRig rig;
-  Synth synth(rig.player, rate);
+  Synth synth(rate);
   constexpr std::uint64_t kFourHoursOfTicks = 4 * 3600 * 1193182ull / 2048;
-  synth.advance_to_tick(kFourHoursOfTicks, nullptr);
+  synth.advance_to_tick(rig.player, kFourHoursOfTicks, nullptr);
   rig.player.play("MB ML O4 T120 A");
   std::vector<std::int16_t> out;
-  synth.advance_to_tick(kFourHoursOfTicks + 600, &out);
+  synth.advance_to_tick(rig.player, kFourHoursOfTicks + 600, &out);
   EXPECT_EQ(out.size(),
             tick_sample(kFourHoursOfTicks + 600, rate) - tick_sample(kFourHoursOfTicks, rate));
   EXPECT_NEAR(measured_hz(out, 0, out.size(), rate), 1193180.0 / 677, 1.0);

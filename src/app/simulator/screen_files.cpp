@@ -53,7 +53,7 @@ ScreenFormat screen_format_of(std::string_view file_name) {
 std::vector<std::uint8_t> encode_png(const Picture& picture) {
   // Display colour of each pixel, packed two to a byte, left pixel in the high half.
   std::vector<std::uint8_t> packed(static_cast<std::size_t>(kPngRowBytes * kScreenHeight));
-  if (picture.mode != Screen::kModeText) {
+  if (picture.mode != DisplayMode::text) {
     for (std::size_t i = 0; i < packed.size(); ++i) {
       const auto left = picture.palette[picture.pixels[2 * i] & 0xFu] & 0xFu;
       const auto right = picture.palette[picture.pixels[2 * i + 1] & 0xFu] & 0xFu;

@@ -2,12 +2,12 @@
 
 #include <chrono>
 
-#include "platform/music_player.h"
+#include "platform/backend.h"
 #include "platform/playback_timing.h"
 
 namespace lh {
 
-TimerPlayback::TimerPlayback(MusicPlayer& player) : player_(player) {}
+TimerPlayback::TimerPlayback(PlaybackPort& playback) : playback_(playback) {}
 
 TimerPlayback::~TimerPlayback() {
   stop();
@@ -70,7 +70,7 @@ void TimerPlayback::run() {
     }
     guard.unlock();
     for (std::uint64_t i = 0; i < due_ticks; ++i) {
-      player_.playback_tick();
+      playback_.playback_tick();
     }
     guard.lock();
     tick += due_ticks;

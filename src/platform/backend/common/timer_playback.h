@@ -11,11 +11,11 @@
 
 namespace lh {
 
-class MusicPlayer;
+class PlaybackPort;
 
 class TimerPlayback {
  public:
-  explicit TimerPlayback(MusicPlayer& player);
+  explicit TimerPlayback(PlaybackPort& playback);
   ~TimerPlayback();  // stops and joins the thread
   TimerPlayback(const TimerPlayback&) = delete;
   TimerPlayback& operator=(const TimerPlayback&) = delete;
@@ -31,7 +31,7 @@ class TimerPlayback {
  private:
   void run();
 
-  MusicPlayer& player_;           // whose playback_tick the thread drives
+  PlaybackPort& playback_;        // whose playback_tick the thread drives
   mutable std::mutex mutex_;      // guards the fields below and the wake-up
   std::condition_variable wake_;  // interrupts the sleep between ticks on stop
   bool stop_requested_ = false;   // the thread leaves at its next wake-up

@@ -6,15 +6,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/key_traps.h"
+#include "platform/synth.h"
 
 namespace lh {
-
-class Synth;
 
 class HeadlessBackend final : public Backend {
  public:
@@ -31,13 +29,12 @@ class HeadlessBackend final : public Backend {
   explicit HeadlessBackend(Options options);
   ~HeadlessBackend() override;
 
-  void attach(Platform& platform) override;
   std::uint32_t time_of_day_tick() override;
   // Advances the clock from tick n - 1 to n: first the 32 playback ticks of that
   // interval, then the keys scheduled for tick n, in the order they were given.
   // The tick hook runs first, as the clock leaves tick n - 1.
-  void idle() override;
-  bool mode_available(int mode) const override;
+  void idle(const ServicePorts& ports) override;
+  bool mode_available(DisplayMode mode) const override;
 
   void set_refuse_sixteen_colour(bool refuse) { options_.refuse_sixteen_colour = refuse; }
   // Simulation tick n, counted from 0.
@@ -52,8 +49,7 @@ class HeadlessBackend final : public Backend {
 
  private:
   Options options_;                               // start time, refused mode, sound recording
-  Platform* platform_ = nullptr;                  // the services fed with keys and playback ticks
-  std::unique_ptr<Synth> synth_;                  // renders the playback, from attach on
+  Synth synth_{kSampleRate};                      // runs the playback ticks, renders when asked
   std::uint64_t tick_ = 0;                        // simulation tick
   std::multimap<std::uint64_t, KeyPress> keys_;   // scheduled arrivals, in given order per tick
   std::function<void(std::uint64_t)> tick_hook_;  // the simulator's per-tick look-out

@@ -33,11 +33,11 @@ void quiet_alsa_messages() {
 
 }  // namespace
 
-SdlSound::SdlSound(MusicPlayer& music) : music_(music) {
+SdlSound::SdlSound(PlaybackPort& playback) : playback_(playback) {
   quiet_alsa_messages();
   if (open_device()) return;
   std::fprintf(stderr, "no sound: %s\n", SDL_GetError());
-  timer_ = std::make_unique<TimerPlayback>(music_);
+  timer_ = std::make_unique<TimerPlayback>(playback_);
   timer_->start();
 }
 
@@ -60,8 +60,7 @@ bool SdlSound::open_device() {
   // format and channel count stay as asked, SDL converting if the device differs.
   device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (device_ == 0) return false;
-  rate_ = obtained.freq;
-  synth_ = std::make_unique<Synth>(music_, static_cast<std::uint32_t>(rate_));
+  synth_ = std::make_unique<Synth>(static_cast<std::uint32_t>(obtained.freq));
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }
@@ -77,7 +76,7 @@ void SdlSound::stop() {
 void SdlSound::fill(void* self, Uint8* stream, int length_bytes) {
   auto& sound = *static_cast<SdlSound*>(self);
   // The device runs S16 mono as asked: two bytes per sample.
-  sound.synth_->render(reinterpret_cast<std::int16_t*>(stream),
+  sound.synth_->render(sound.playback_, reinterpret_cast<std::int16_t*>(stream),
                        static_cast<std::size_t>(length_bytes) / sizeof(std::int16_t));
 }
 

@@ -10,7 +10,7 @@
 
 namespace lh {
 
-class MusicPlayer;
+class PlaybackPort;
 class Synth;
 class TimerPlayback;
 
@@ -21,7 +21,7 @@ class SdlSound {
 
   // Opens the default audio device, or, when none opens, says so on standard error
   // ("no sound: ...") and starts the silent timer.
-  explicit SdlSound(MusicPlayer& music);
+  explicit SdlSound(PlaybackPort& playback);
   ~SdlSound();
   SdlSound(const SdlSound&) = delete;
   SdlSound& operator=(const SdlSound&) = delete;
@@ -29,16 +29,12 @@ class SdlSound {
   // Silences the device (or the timer) for good; the music player is then left alone.
   void stop();
 
-  bool has_device() const { return device_ != 0; }
-  int sample_rate() const { return rate_; }
-
  private:
   static void fill(void* self, Uint8* stream, int length_bytes);
   bool open_device();
 
-  MusicPlayer& music_;                    // the queue the sound comes from
+  PlaybackPort& playback_;                // the tick machine the sound comes from
   SDL_AudioDeviceID device_ = 0;          // 0 without a device
-  int rate_ = 0;                          // the rate the device runs at
   std::unique_ptr<Synth> synth_;          // rendered into the device's buffers
   std::unique_ptr<TimerPlayback> timer_;  // the silent pace keeper without a device
 };

@@ -2,22 +2,16 @@
 
 #include <utility>
 
-#include "platform/platform.h"
-
 namespace lh {
 
 SdlBackend::SdlBackend(PictureExchange& pictures, std::function<void()> picture_ready)
     : pictures_(pictures), picture_ready_(std::move(picture_ready)) {}
 
-void SdlBackend::attach(Platform& platform) {
-  platform_ = &platform;
-}
-
 std::uint32_t SdlBackend::time_of_day_tick() {
   return time_.tick();
 }
 
-bool SdlBackend::mode_available(int /*mode*/) const {
+bool SdlBackend::mode_available(DisplayMode /*mode*/) const {
   return true;
 }
 
@@ -29,12 +23,10 @@ void SdlBackend::request_quit() {
   quit_requested_.store(true, std::memory_order_release);
 }
 
-void SdlBackend::idle() {
-  if (platform_ != nullptr) {
-    platform_->screen.snapshot(pictures_.back());
-    pictures_.publish();
-    if (picture_ready_) picture_ready_();
-  }
+void SdlBackend::idle(const ServicePorts& ports) {
+  ports.picture.snapshot(pictures_.back());
+  pictures_.publish();
+  if (picture_ready_) picture_ready_();
   if (quit_requested_.exchange(false, std::memory_order_acq_rel) && quit_action_) {
     quit_action_();  // ends the program: does not return
   }

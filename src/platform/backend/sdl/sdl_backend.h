@@ -19,12 +19,11 @@ class SdlBackend final : public Backend {
   // thread that one is waiting (cheap, thread-safe).
   SdlBackend(PictureExchange& pictures, std::function<void()> picture_ready);
 
-  void attach(Platform& platform) override;
   std::uint32_t time_of_day_tick() override;
   // Publishes the picture, runs a pending quit request, then sleeps until the next tick.
-  void idle() override;
+  void idle(const ServicePorts& ports) override;
   // The window shows every mode.
-  bool mode_available(int mode) const override;
+  bool mode_available(DisplayMode mode) const override;
 
   // Set before the game thread starts: what a quit request runs on the game thread.
   // The game passes its quit_game, so closing the window ends the program exactly as
@@ -39,7 +38,6 @@ class SdlBackend final : public Backend {
   std::function<void()> picture_ready_;      // wakes the window's thread
   std::function<void()> quit_action_;        // the game's quit_game
   std::atomic<bool> quit_requested_{false};  // set by request_quit, taken at idle
-  Platform* platform_ = nullptr;             // whose screen is published
   RealTimeSource time_;                      // the host's time of day, read once at start
 };
 

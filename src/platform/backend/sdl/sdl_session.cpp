@@ -2,11 +2,8 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <atomic>
 #include <csignal>
-#include <cstdlib>
-#include <ctime>
 #include <utility>
 
 #include "platform/backend/sdl/sdl_keyboard.h"
@@ -14,10 +11,6 @@
 namespace lh {
 
 namespace {
-
-// Benchmark instrumentation: names a file that receives the wall-clock time at which
-// the first picture of the 16-colour mode (the title) was presented. Unset in play.
-constexpr const char* kFirstPictureLogVariable = "LUNAR_HOPPER_FIRST_PICTURE_LOG";
 
 constexpr Uint32 kNoEvent = static_cast<Uint32>(-1);  // SDL_RegisterEvents found none free
 // Without a wake event the window looks for new pictures this often instead.
@@ -45,16 +38,11 @@ void catch_stop_signals(SdlBackend* backend) {
 
 }  // namespace
 
-SdlSession::SdlSession() : wake_event_(SDL_RegisterEvents(1)) {
-  if (const char* path = std::getenv(kFirstPictureLogVariable); path != nullptr && *path != 0) {
-    first_picture_log_ = std::fopen(path, "w");
-  }
-}
+SdlSession::SdlSession() : wake_event_(SDL_RegisterEvents(1)) {}
 
 SdlSession::~SdlSession() {
   if (game_thread_.joinable()) game_thread_.join();
   catch_stop_signals(nullptr);
-  if (first_picture_log_ != nullptr) std::fclose(first_picture_log_);
 }
 
 std::function<void()> SdlSession::picture_signal() {
@@ -85,7 +73,7 @@ int SdlSession::join() {
 }
 
 bool SdlSession::handle(const SDL_Event& event, SdlVideo& video, SdlBackend& backend,
-                        KeyTraps& traps) {
+                        KeyArrivalPort& keys) {
   if (event.type == wake_event_) {
     wake_pending_.store(false, std::memory_order_release);
     return false;
@@ -99,7 +87,7 @@ bool SdlSession::handle(const SDL_Event& event, SdlVideo& video, SdlBackend& bac
         if (event.key.repeat == 0) video.toggle_fullscreen();
         return true;
       }
-      if (const auto press = pc_key_press(event.key.keysym)) traps.key_arrival(*press);
+      if (const auto press = pc_key_press(event.key.keysym)) keys.key_arrival(*press);
       return false;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
@@ -121,7 +109,7 @@ bool SdlSession::handle(const SDL_Event& event, SdlVideo& video, SdlBackend& bac
   }
 }
 
-void SdlSession::run_window(SdlVideo& video, SdlBackend& backend, KeyTraps& traps,
+void SdlSession::run_window(SdlVideo& video, SdlBackend& backend, KeyArrivalPort& keys,
                             PictureExchange& pictures) {
   catch_stop_signals(&backend);
   SDL_StopTextInput();  // keys arrive as key events only, never held by an input method
@@ -135,26 +123,13 @@ void SdlSession::run_window(SdlVideo& video, SdlBackend& backend, KeyTraps& trap
     } else if (!(woken = SDL_WaitEvent(&event) != 0)) {
       SDL_Delay(kPollWithoutWakeMs);  // the wait failed: do not spin
     }
-    bool redraw = woken && handle(event, video, backend, traps);
-    while (SDL_PollEvent(&event) != 0) redraw = handle(event, video, backend, traps) || redraw;
+    bool redraw = woken && handle(event, video, backend, keys);
+    while (SDL_PollEvent(&event) != 0) redraw = handle(event, video, backend, keys) || redraw;
     // Presents only when a new picture came or the window needs drawing again, so a
     // display without vsync is never drawn more often than the game draws.
     const bool fresh = pictures.take_newest();
     if (fresh || redraw) video.present(pictures.front());
-    if (fresh) note_first_picture(pictures.front());
   }
-}
-
-void SdlSession::note_first_picture(const Picture& picture) {
-  if (first_picture_log_ == nullptr || picture.mode != 7) return;
-  if (std::all_of(picture.pixels.begin(), picture.pixels.end(), [](auto p) { return p == 0; })) {
-    return;
-  }
-  std::timespec now{};
-  std::timespec_get(&now, TIME_UTC);
-  std::fprintf(first_picture_log_, "%lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
-  std::fclose(first_picture_log_);
-  first_picture_log_ = nullptr;
 }
 
 }  // namespace lh

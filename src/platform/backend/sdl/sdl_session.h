@@ -7,14 +7,13 @@
 #include <SDL_events.h>
 
 #include <atomic>
-#include <cstdio>
 #include <functional>
 #include <thread>
 
+#include "platform/backend.h"
 #include "platform/backend/sdl/picture_exchange.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/backend/sdl/sdl_video.h"
-#include "platform/key_traps.h"
 
 namespace lh {
 
@@ -33,21 +32,20 @@ class SdlSession {
   // Starts the game thread. `game` runs the whole game and returns its exit status.
   void start(std::function<int()> game);
   // Main thread: events, keys and presentation until the game thread has finished.
-  void run_window(SdlVideo& video, SdlBackend& backend, KeyTraps& traps, PictureExchange& pictures);
+  void run_window(SdlVideo& video, SdlBackend& backend, KeyArrivalPort& keys,
+                  PictureExchange& pictures);
   // Waits for the game thread; its exit status.
   int join();
 
  private:
   // One event: true when the picture must be drawn again.
-  bool handle(const SDL_Event& event, SdlVideo& video, SdlBackend& backend, KeyTraps& traps);
-  void note_first_picture(const Picture& picture);
+  bool handle(const SDL_Event& event, SdlVideo& video, SdlBackend& backend, KeyArrivalPort& keys);
 
-  Uint32 wake_event_ = 0;                   // a picture is waiting or the game has ended
-  std::atomic<bool> wake_pending_{false};   // a wake event is queued and not yet seen
-  std::atomic<bool> game_ended_{false};     // the game thread has returned
-  int exit_status_ = 0;                     // the game's status, valid once it ended
-  std::thread game_thread_;                 // runs the game
-  std::FILE* first_picture_log_ = nullptr;  // benchmark only: when the title first showed
+  Uint32 wake_event_ = 0;                  // a picture is waiting or the game has ended
+  std::atomic<bool> wake_pending_{false};  // a wake event is queued and not yet seen
+  std::atomic<bool> game_ended_{false};    // the game thread has returned
+  int exit_status_ = 0;                    // the game's status, valid once it ended
+  std::thread game_thread_;                // runs the game
 };
 
 }  // namespace lh

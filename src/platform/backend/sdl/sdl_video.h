@@ -36,7 +36,6 @@ class SdlVideo {
   void recreate_textures();
   void toggle_fullscreen();
   bool minimised() const;
-  Uint32 window_id() const { return SDL_GetWindowID(window_); }
 
  private:
   SdlVideo() = default;

@@ -88,15 +88,14 @@ TEST(HeadlessBackend, TheTickHookSeesTheTickBeingLeftAndMayStopTheClock) {
 
 TEST(HeadlessBackend, RefusesTheSixteenColourModeOnlyWhenAsked) {
   HeadlessBackend backend;
-  EXPECT_TRUE(backend.mode_available(7));
-  EXPECT_TRUE(backend.mode_available(1));
-  EXPECT_TRUE(backend.mode_available(0));
-  EXPECT_FALSE(backend.mode_available(3));
+  EXPECT_TRUE(backend.mode_available(DisplayMode::sixteen_colour));
+  EXPECT_TRUE(backend.mode_available(DisplayMode::four_colour));
+  EXPECT_TRUE(backend.mode_available(DisplayMode::text));
   backend.set_refuse_sixteen_colour(true);
-  EXPECT_FALSE(backend.mode_available(7));
-  EXPECT_TRUE(backend.mode_available(1));
+  EXPECT_FALSE(backend.mode_available(DisplayMode::sixteen_colour));
+  EXPECT_TRUE(backend.mode_available(DisplayMode::four_colour));
   HeadlessBackend refusing({.refuse_sixteen_colour = true});
-  EXPECT_FALSE(refusing.mode_available(7));
+  EXPECT_FALSE(refusing.mode_available(DisplayMode::sixteen_colour));
 }
 
 TEST(HeadlessBackend, EachIdleRunsThirtyTwoPlaybackTicks) {
@@ -118,8 +117,8 @@ TEST(HeadlessBackend, RecordsTheSpeakerOutputOnlyWhenAsked) {
   Platform quiet_platform(quiet);
   Platform recording_platform(recording);
   for (int i = 0; i < 1000; ++i) {
-    quiet.idle();
-    recording.idle();
+    quiet_platform.clock.idle();
+    recording_platform.clock.idle();
   }
   EXPECT_TRUE(quiet.samples().empty());
   // The sample count follows the tick count exactly, without drift.

@@ -16,7 +16,7 @@ TEST(RgbiColour, IsTheDisplayColourOpaqueAndTakesTheLowFourBits) {
 
 TEST(PictureToArgb, ShowsEachAttributeThroughThePaletteAndKeepsThePitch) {
   Picture picture;
-  picture.mode = 7;
+  picture.mode = DisplayMode::sixteen_colour;
   for (std::size_t a = 0; a < 16; ++a) picture.palette[a] = static_cast<std::uint8_t>(a);
   picture.palette[14] = 8;  // attribute 14 remapped to dark grey
   picture.pixels[0] = 14;
@@ -35,7 +35,7 @@ TEST(PictureToArgb, ShowsEachAttributeThroughThePaletteAndKeepsThePitch) {
 
 TEST(PictureToArgb, EnlargesEachPixelIntoAHardEdgedBlock) {
   Picture picture;
-  picture.mode = 7;
+  picture.mode = DisplayMode::sixteen_colour;
   for (std::size_t a = 0; a < 16; ++a) picture.palette[a] = static_cast<std::uint8_t>(a);
   picture.pixels[1 * kScreenWidth + 2] = 9;      // raster pixel (2, 1)
   picture.pixels[199 * kScreenWidth + 319] = 4;  // the last one
@@ -62,12 +62,12 @@ TEST(PictureToArgb, ShowsTheFourColourModeThroughItsPaletteAndTheTextModeBlack) 
   picture.pixels.fill(3);
   picture.palette[3] = 15;
 
-  picture.mode = 1;
+  picture.mode = DisplayMode::four_colour;
   std::vector<std::uint32_t> out(kScreenWidth * kScreenHeight);
   picture_to_argb(picture, 1, out.data(), kScreenWidth);
   EXPECT_EQ(out[1234], rgbi_colour(15));
 
-  picture.mode = 0;
+  picture.mode = DisplayMode::text;
   picture_to_argb(picture, 1, out.data(), kScreenWidth);
   EXPECT_EQ(out[1234], rgbi_colour(0));
 }

@@ -32,6 +32,15 @@ TEST(PictureExchange, HandsOverOnlyTheNewestPictureAndEachOnlyOnce) {
   EXPECT_EQ(exchange.front().pixels[0], 3);
 }
 
+// A picture's place in the sequence, kept in its first two palette entries.
+void set_sequence(Picture& picture, int n) {
+  picture.palette[0] = static_cast<std::uint8_t>(n & 0xFF);
+  picture.palette[1] = static_cast<std::uint8_t>(n >> 8);
+}
+int sequence(const Picture& picture) {
+  return picture.palette[0] | picture.palette[1] << 8;
+}
+
 // The game thread publishes while the window thread takes: every picture taken is
 // whole (one value throughout) and none is older than one taken before it.
 TEST(PictureExchange, NeverShowsATornOrAnOlderPictureWhileBothThreadsRun) {
@@ -41,7 +50,7 @@ TEST(PictureExchange, NeverShowsATornOrAnOlderPictureWhileBothThreadsRun) {
   std::thread game([&] {
     for (int i = 1; i <= kPictures; ++i) {
       fill(exchange.back(), static_cast<std::uint8_t>(i % 251));
-      exchange.back().text_width = i;
+      set_sequence(exchange.back(), i);
       exchange.publish();
     }
     done = true;
@@ -57,9 +66,9 @@ TEST(PictureExchange, NeverShowsATornOrAnOlderPictureWhileBothThreadsRun) {
     const std::uint8_t first = picture.pixels[0];
     ASSERT_TRUE(std::all_of(picture.pixels.begin(), picture.pixels.end(),
                             [first](std::uint8_t p) { return p == first; }));
-    ASSERT_EQ(first, picture.text_width % 251);
-    ASSERT_GT(picture.text_width, last_seen);
-    last_seen = picture.text_width;
+    ASSERT_EQ(first, sequence(picture) % 251);
+    ASSERT_GT(sequence(picture), last_seen);
+    last_seen = sequence(picture);
   }
   game.join();
   EXPECT_EQ(last_seen, kPictures);  // the last picture always arrives

@@ -18,12 +18,12 @@ TEST_F(SdlBackendTest, IdlePublishesTheScreenAsDrawnAndWaitsForTheClockToMove) {
   platform.screen.set_pixel(17, 3, 12);
   const std::uint32_t before = backend.time_of_day_tick();
 
-  backend.idle();
+  platform.clock.idle();
 
   EXPECT_NE(backend.time_of_day_tick(), before);
   EXPECT_EQ(signals, 1);
   ASSERT_TRUE(pictures.take_newest());
-  EXPECT_EQ(pictures.front().mode, 7);
+  EXPECT_EQ(pictures.front().mode, DisplayMode::sixteen_colour);
   EXPECT_EQ(pictures.front().pixels[3 * kScreenWidth + 17], 12);
 }
 
@@ -33,17 +33,20 @@ TEST_F(SdlBackendTest, AQuitRequestRunsTheQuitActionOnTheGameThreadAtTheNextIdle
     ++quits;
     platform.traps.end_program(0);
   });
-  backend.idle();
+  platform.clock.idle();
   EXPECT_EQ(quits, 0);
 
   backend.request_quit();
   EXPECT_EQ(quits, 0);  // nothing happens off the game thread
-  EXPECT_THROW(backend.idle(), ProgramEnd);
+  EXPECT_THROW(platform.clock.idle(), ProgramEnd);
   EXPECT_EQ(quits, 1);
 }
 
 TEST_F(SdlBackendTest, TheDisplayOffersEveryMode) {
-  for (const int mode : {0, 1, 7}) EXPECT_TRUE(backend.mode_available(mode));
+  for (const DisplayMode mode :
+       {DisplayMode::text, DisplayMode::four_colour, DisplayMode::sixteen_colour}) {
+    EXPECT_TRUE(backend.mode_available(mode));
+  }
 }
 
 }  // namespace
