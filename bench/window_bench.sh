@@ -12,13 +12,14 @@ set -uo pipefail
 build=${1:-build/default}
 game=$build/src/lunar-hopper
 floor=$build/bench/floor/lh_window_floor
+watcher=$build/bench/floor/lh_first_picture
 seconds=${LH_BENCH_SECONDS:-60}
 launches=5  # start-up measurements; the median is reported
 
 for tool in Xvfb xdotool /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "window_bench: $tool is not installed" >&2; exit 77; }
 done
-for program in "$game" "$floor"; do
+for program in "$game" "$floor" "$watcher"; do
   [ -x "$program" ] || { echo "window_bench: build $program first" >&2; exit 2; }
 done
 
@@ -67,20 +68,22 @@ status=$?
 [ "$status" -eq 0 ] || echo "window_bench: the game ended with status $status" >&2
 wait "$floor_pid"
 
-# The time from launch to the first picture on screen, as each program logs it.
+# The time from launch to the first picture on screen (the first that is not all
+# black: the game's title), seen from outside by watching the X display.
 first_picture_ms() {
-  local log="$work/first-picture" begin pid
-  rm -f "$log"
+  local name=$1 begin pid seen
+  shift
+  "$watcher" "$name" 10 >"$work/first-picture" &
+  local watcher_pid=$!
+  sleep 0.2  # the watcher is looking before the program starts
   begin=$(date +%s.%N)
-  LUNAR_HOPPER_FIRST_PICTURE_LOG="$log" "$@" 2>/dev/null &
+  "$@" 2>/dev/null &
   pid=$!
-  for _ in $(seq 100); do
-    [ -s "$log" ] && break
-    sleep 0.05
-  done
+  wait "$watcher_pid"
+  seen=$(cat "$work/first-picture")
   kill -TERM "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
-  [ -s "$log" ] && awk -v b="$begin" '{printf "%.0f\n", ($1 - b) * 1000}' "$log"
+  [ -n "$seen" ] && awk -v b="$begin" -v s="$seen" 'BEGIN {printf "%.0f\n", (s - b) * 1000}'
 }
 median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
@@ -88,8 +91,8 @@ echo "start-up: $launches launches of each until the first picture is on screen"
 game_starts=()
 floor_starts=()
 for _ in $(seq "$launches"); do
-  game_starts+=("$(first_picture_ms "$game")")
-  floor_starts+=("$(first_picture_ms "$floor" 5)")
+  game_starts+=("$(first_picture_ms 'LUNAR HOPPER' "$game")")
+  floor_starts+=("$(first_picture_ms 'WINDOW FLOOR' "$floor" 5)")
 done
 median_ms=$(printf '%s\n' "${game_starts[@]}" | median)
 floor_ms=$(printf '%s\n' "${floor_starts[@]}" | median)

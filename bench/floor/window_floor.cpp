@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <thread>
 
 namespace {
@@ -33,9 +32,6 @@ SDL_Point window_size() {
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 60.0;
-  // When set, receives the time the first picture was on screen, as the game's does.
-  const char* log_path = std::getenv("LUNAR_HOPPER_FIRST_PICTURE_LOG");
-  std::FILE* first_picture_log = log_path != nullptr ? std::fopen(log_path, "w") : nullptr;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "lh_window_floor: %s\n", SDL_GetError());
     return 1;
@@ -91,14 +87,6 @@ int main(int argc, char** argv) {
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, &area);
     SDL_RenderPresent(renderer);
-    if (first_picture_log != nullptr) {
-      std::timespec now{};
-      std::timespec_get(&now, TIME_UTC);
-      std::fprintf(first_picture_log, "%lld.%09ld\n", static_cast<long long>(now.tv_sec),
-                   now.tv_nsec);
-      std::fclose(first_picture_log);
-      first_picture_log = nullptr;
-    }
 
     std::this_thread::sleep_until(start +
                                   std::chrono::duration_cast<Clock::duration>(tick * (n + 1)));
