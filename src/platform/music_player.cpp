@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <utility>
 
@@ -147,6 +148,11 @@ void MusicPlayer::stop() {
 }
 
 void MusicPlayer::set_play_observer(std::function<void(std::string_view)> observer) {
+  // One observer only: a second one would silently cut the first (the simulator's
+  // trace) off from the plays. Watchers of a simulation chain through it instead.
+  if (state_->play_observer && observer) {
+    throw std::logic_error("the music player already has a play observer");
+  }
   state_->play_observer = std::move(observer);
 }
 

@@ -38,7 +38,9 @@ class MusicPlayer final : public PlaybackPort {
   void play(std::string_view music);
   // Silences the voice, empties the queue and stops the playback clock.
   void stop();
-  // Observer of every play call, for the simulator's trace (string as passed).
+  // Observer of every play call, for the simulator's trace (string as passed). There is
+  // one at most: setting another while one is set throws std::logic_error; an empty
+  // function removes it.
   void set_play_observer(std::function<void(std::string_view)> observer);
 
   // Playback side (audio callback, timer thread or the headless back end): one tick.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,23 @@ TEST(KeyPresses, ListKeepsTheOrderGiven) {
   EXPECT_EQ(keys[1].first, 3u);
   EXPECT_EQ(keys[2].second.scan, kScanLeft);
   EXPECT_TRUE(parse_key_list("").empty());
+}
+
+// The list written for a replay reads back as the same presses, in the same order.
+TEST(KeyPresses, FormattedListReadsBackAsItsItems) {
+  const std::vector<NamedTimedKey> items = {{40, "space"}, {7, "esc+numlock"}, {40, "Y+shift"}};
+  EXPECT_EQ(format_key_list({}), "");
+  EXPECT_THROW(format_key_list({{3, "y"}, {4, ","}}), std::invalid_argument);
+  EXPECT_THROW(format_key_list({{3, ""}}), std::invalid_argument);
+  const std::string list = format_key_list(items);
+  const std::vector<TimedKey> keys = parse_key_list(list);
+  ASSERT_EQ(keys.size(), items.size()) << list;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    SCOPED_TRACE(items[i].second);
+    const TimedKey alone = parse_key_press(std::to_string(items[i].first) + ":" + items[i].second);
+    EXPECT_EQ(keys[i].first, alone.first);
+    EXPECT_TRUE(same_key(keys[i].second, alone.second));
+  }
 }
 
 // Each bad input is refused with one line naming the problem.

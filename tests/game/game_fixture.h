@@ -19,6 +19,7 @@
 #include "game/game.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/platform.h"
+#include "support/screen_cells.h"
 
 namespace lh {
 
@@ -104,8 +105,8 @@ class GameTest : public ::testing::Test {
     sim.set_event_observer([this](GameEvent event) { recorder.on_event(event); });
     sim.set_frame_observer(
         [this](const GameState& state, bool hit) { recorder.on_frame(state, hit); });
-    platform.music.set_play_observer(
-        [this](std::string_view music) { played.emplace_back(music); });
+    // Through the simulation, which reports every play to its trace first.
+    sim.set_play_observer([this](std::string_view music) { played.emplace_back(music); });
   }
   // Options with a key pressed at every tick from the first to the last: a player who
   // keeps hammering it, so that it lands once a screen waits (keys that come while a
@@ -150,33 +151,18 @@ class GameTest : public ::testing::Test {
   // A key already in the keyboard buffer (or delivered to its trap) before the next step.
   void type_now(const KeyPress& key) { platform.traps.key_arrival(key); }
 
+  // The shared cell helpers on the game's screen.
   void put(int row, int column, char glyph, int colour = 15) {
-    platform.screen.locate(static_cast<int16>(row), static_cast<int16>(column));
-    platform.screen.set_colour(static_cast<int16>(colour));
-    platform.screen.print_text(std::string(1, glyph), false);
+    test_support::put(platform.screen, row, column, static_cast<unsigned char>(glyph), colour);
   }
   int cell(int row, int column) const { return platform.screen.recognise_cell(row, column); }
-  // The characters of a row's cells from a first to a last column.
-  std::string row_text(int row, int first = 1, int last = 40) const {
-    std::string text;
-    for (int column = first; column <= last; ++column) {
-      text += static_cast<char>(cell(row, column));
-    }
-    return text;
+  std::string row_text(int row, int first = 1, int last = Screen::kGraphicsColumns) const {
+    return test_support::row_text(platform.screen, row, first, last);
   }
-  // The attribute a cell's glyph is drawn in (0 for a blank cell).
   int cell_colour(int row, int column) const {
-    int colour = 0;
-    for (int y = 8 * (row - 1); y < 8 * row; ++y) {
-      for (int x = 8 * (column - 1); x < 8 * column; ++x) {
-        if (pixel(x, y) != 0) colour = pixel(x, y);
-      }
-    }
-    return colour;
+    return test_support::cell_colour(platform.screen, row, column);
   }
-  int pixel(int x, int y) const {
-    return platform.screen.raster()[static_cast<std::size_t>(y * kScreenWidth + x)];
-  }
+  int pixel(int x, int y) const { return test_support::pixel(platform.screen, x, y); }
   // A missile trail mark below the ship after pass n - 1 of every run, which the scroll
   // carries into the ship's cell at pass n.
   void crash_on_pass(std::size_t n) {

@@ -5,14 +5,12 @@
 #include <cstdint>
 
 #include "game/game_fixture.h"
+#include "support/random_draws.h"
 
 namespace lh::testing {
 namespace {
 
-// The generator: x = (x * 16598013 + 12820163) mod 2^24, each draw x / 2^24.
-std::uint32_t next_state(std::uint32_t x) {
-  return static_cast<std::uint32_t>((std::uint64_t{x} * 16598013u + 12820163u) % (1u << 24));
-}
+using test_support::state_after;
 
 class StarFieldTest : public GameTest {
  protected:
@@ -31,9 +29,7 @@ TEST_F(StarFieldTest, PlacementDrawsXThenYAndSpeedsFallInGroupsOfSix) {
   // From x = 0 the first draws are 12820163 and 6000250 (of 2^24).
   EXPECT_EQ(s.star_x(1), 12820163LL * 320 / 16777216);
   EXPECT_EQ(s.star_y(1), 6000250LL * 200 / 16777216);
-  std::uint32_t state = 0;
-  for (int i = 0; i < 62; ++i) state = next_state(state);
-  EXPECT_EQ(platform.random.state(), state) << "62 draws, two per star";
+  EXPECT_EQ(platform.random.state(), state_after(0, 62)) << "62 draws, two per star";
   for (int i = 1; i <= kStarCount; ++i) {
     const int expected_speed = i == 31 ? 0 : 5 - (i - 1) / 6;
     EXPECT_EQ(s.star_speed(i), expected_speed) << "star " << i;

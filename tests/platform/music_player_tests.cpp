@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -376,6 +377,22 @@ TEST(MusicPlayer, ObserverSeesEveryStringAsPassedAfterTheEntryPoll) {
   ASSERT_EQ(polls_before.size(), 2u);
   EXPECT_GE(polls_before[0], 1);
   EXPECT_GT(polls_before[1], polls_before[0]);
+}
+
+// A second observer would silently cut the first one (the simulator's trace) off.
+TEST(MusicPlayer, SecondObserverIsRefusedUntilTheFirstIsRemoved) {
+  PlayerRig rig;
+  int first = 0;
+  int second = 0;
+  rig.player.set_play_observer([&](std::string_view) { ++first; });
+  EXPECT_THROW(rig.player.set_play_observer([&](std::string_view) { ++second; }), std::logic_error);
+  rig.player.play("MB C");
+  EXPECT_EQ(first, 1) << "the first observer stays";
+  rig.player.set_play_observer({});
+  rig.player.set_play_observer([&](std::string_view) { ++second; });
+  rig.player.play("MB C");
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 1);
 }
 
 // The game thread plays while another thread runs the playback clock: every note

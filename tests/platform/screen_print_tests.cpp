@@ -33,105 +33,107 @@ class ScreenPrint : public ::testing::Test, public screen_test::ScreenFixture {
   }
 };
 
+// A cell position: row, column.
+struct At {
+  int row, column;
+};
+
 struct PrintCase {
   const char* name;
-  int row, column;                                   // cursor before printing
+  At from;                                           // cursor before printing
   std::vector<std::pair<std::string, bool>> prints;  // texts and their line end
   int scrolls;                                       // text window scrolls expected
-  int end_row, end_column;                           // cursor afterwards
-  int text_row, text_column;                         // where `text` must be read
+  At cursor;                                         // cursor afterwards
+  At text_at;                                        // where `text` must be read
   std::string text;
 };
 
 TEST_F(ScreenPrint, FitRuleLineEndsAndWrapping) {
   const std::string forty(40, 'W');
   const std::vector<PrintCase> cases = {
-      {"empty text with line end on row 25 scrolls once",
-       25,
-       1,
-       {{"", true}},
-       1,
-       24,
-       1,
-       25,
-       1,
-       " "},
-      {"empty text at column 41 does not end the line", 3, 41, {{"", false}}, 0, 3, 41, 3, 1, " "},
-      {"40 characters fill row 25 without scrolling",
-       25,
-       1,
-       {{forty, false}},
-       0,
-       25,
-       41,
-       25,
-       1,
-       forty},
-      {"the next text after a full row 25 scrolls and starts row 24",
-       25,
-       1,
-       {{forty, false}, {"A", false}},
-       1,
-       24,
-       2,
-       24,
-       1,
-       "A "},
-      {"five characters at (25,37) do not fit: line end first",
-       25,
-       37,
-       {{"HELLO", false}},
-       1,
-       24,
-       6,
-       24,
-       1,
-       "HELLO"},
-      {"five characters at (25,36) fit", 25, 36, {{"HELLO", false}}, 0, 25, 41, 25, 36, "HELLO"},
-      {"a star at (24,38) paints without scrolling",
-       24,
-       38,
-       {{"*", false}},
-       0,
-       24,
-       39,
-       24,
-       38,
-       "*"},
-      {"a text longer than a line wraps",
-       5,
-       1,
-       {{std::string(45, 'L'), false}},
-       0,
-       6,
-       6,
-       6,
-       1,
-       "LLLLL "},
-      {"a text that would not fit moves down first",
-       5,
-       30,
-       {{"TWELVE CHARS", true}},
-       0,
-       7,
-       1,
-       6,
-       1,
-       "TWELVE CHARS"},
-      {"line end from row 10 only moves the cursor", 10, 5, {{"", true}}, 0, 11, 1, 10, 1, " "},
+      {.name = "empty text with line end on row 25 scrolls once",
+       .from = {25, 1},
+       .prints = {{"", true}},
+       .scrolls = 1,
+       .cursor = {24, 1},
+       .text_at = {25, 1},
+       .text = " "},
+      {.name = "empty text at column 41 does not end the line",
+       .from = {3, 41},
+       .prints = {{"", false}},
+       .scrolls = 0,
+       .cursor = {3, 41},
+       .text_at = {3, 1},
+       .text = " "},
+      {.name = "40 characters fill row 25 without scrolling",
+       .from = {25, 1},
+       .prints = {{forty, false}},
+       .scrolls = 0,
+       .cursor = {25, 41},
+       .text_at = {25, 1},
+       .text = forty},
+      {.name = "the next text after a full row 25 scrolls and starts row 24",
+       .from = {25, 1},
+       .prints = {{forty, false}, {"A", false}},
+       .scrolls = 1,
+       .cursor = {24, 2},
+       .text_at = {24, 1},
+       .text = "A "},
+      {.name = "five characters at (25,37) do not fit: line end first",
+       .from = {25, 37},
+       .prints = {{"HELLO", false}},
+       .scrolls = 1,
+       .cursor = {24, 6},
+       .text_at = {24, 1},
+       .text = "HELLO"},
+      {.name = "five characters at (25,36) fit",
+       .from = {25, 36},
+       .prints = {{"HELLO", false}},
+       .scrolls = 0,
+       .cursor = {25, 41},
+       .text_at = {25, 36},
+       .text = "HELLO"},
+      {.name = "a star at (24,38) paints without scrolling",
+       .from = {24, 38},
+       .prints = {{"*", false}},
+       .scrolls = 0,
+       .cursor = {24, 39},
+       .text_at = {24, 38},
+       .text = "*"},
+      {.name = "a text longer than a line wraps",
+       .from = {5, 1},
+       .prints = {{std::string(45, 'L'), false}},
+       .scrolls = 0,
+       .cursor = {6, 6},
+       .text_at = {6, 1},
+       .text = "LLLLL "},
+      {.name = "a text that would not fit moves down first",
+       .from = {5, 30},
+       .prints = {{"TWELVE CHARS", true}},
+       .scrolls = 0,
+       .cursor = {7, 1},
+       .text_at = {6, 1},
+       .text = "TWELVE CHARS"},
+      {.name = "line end from row 10 only moves the cursor",
+       .from = {10, 5},
+       .prints = {{"", true}},
+       .scrolls = 0,
+       .cursor = {11, 1},
+       .text_at = {10, 1},
+       .text = " "},
   };
   for (const PrintCase& c : cases) {
     SCOPED_TRACE(c.name);
     screen.clear();
     mark_rows();
-    screen.locate(static_cast<int16>(c.row), static_cast<int16>(std::min(c.column, 40)));
-    if (c.column == 41) screen.print_text("Z", false);  // column 41 arises only from printing
+    screen.locate(static_cast<int16>(c.from.row), static_cast<int16>(std::min(c.from.column, 40)));
+    if (c.from.column == 41) screen.print_text("Z", false);  // column 41 arises only from printing
     for (const auto& [text, line_end] : c.prints) screen.print_text(text, line_end);
     EXPECT_EQ(row_of_marker_ten(), 10 - c.scrolls);
-    EXPECT_EQ(screen.cursor_row(), c.end_row);
-    EXPECT_EQ(screen.cursor_column(), c.end_column);
-    EXPECT_EQ(row_text(screen, c.text_row, c.text_column,
-                       c.text_column + static_cast<int>(c.text.size()) - 1),
+    EXPECT_EQ(screen.cursor_row(), c.cursor.row);
+    EXPECT_EQ(screen.cursor_column(), c.cursor.column);
+    EXPECT_EQ(row_text(screen, c.text_at.row, c.text_at.column,
+                       c.text_at.column + static_cast<int>(c.text.size()) - 1),
               c.text);
   }
   EXPECT_TRUE(events.failures.empty());

@@ -11,6 +11,7 @@
 #include "platform/backend.h"
 #include "platform/event_sink.h"
 #include "platform/screen.h"
+#include "support/screen_cells.h"
 
 namespace lh::screen_test {
 
@@ -49,17 +50,7 @@ struct ScreenFixture {
   Screen screen{display.available(), events};
 };
 
-// The characters recognised in columns first..last of a row.
-inline std::string row_text(const Screen& screen, int row, int first = 1, int last = 40) {
-  std::string text;
-  for (int column = first; column <= last; ++column) {
-    text.push_back(static_cast<char>(screen.recognise_cell(row, column)));
-  }
-  return text;
-}
-
-inline std::uint8_t pixel(const Screen& screen, int x, int y) {
-  return screen.raster()[static_cast<std::size_t>(y * kScreenWidth + x)];
-}
+using test_support::pixel;
+using test_support::row_text;
 
 }  // namespace lh::screen_test

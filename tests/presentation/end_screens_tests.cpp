@@ -9,21 +9,13 @@
 
 #include "game/game_fixture.h"
 #include "stages/autopilot.h"
+#include "support/random_draws.h"
+#include "support/screen_cells.h"
 
 namespace lh::testing {
 namespace {
 
-// The generator: x = (x * 16598013 + 12820163) mod 2^24.
-std::uint32_t next_state(std::uint32_t x) {
-  return static_cast<std::uint32_t>((std::uint64_t{x} * 16598013u + 12820163u) % (1u << 24));
-}
-// How many draws lead from one generator state to another (up to a limit).
-int draws_between(std::uint32_t from, std::uint32_t to, int limit = 100) {
-  for (int n = 0; n <= limit; ++n, from = next_state(from)) {
-    if (from == to) return n;
-  }
-  return -1;
-}
+using test_support::draws_between;
 
 class ExplosionTest : public GameTest, public ::testing::WithParamInterface<std::uint32_t> {
  protected:
@@ -207,13 +199,7 @@ TEST(EscapeFromTheLastCheckpoint, EscapesAt5151AndTheNextRunStartsFrom4000) {
     Outcome outcome;
     int run_starts = 0;
     const Screen& screen = sim.platform().screen;
-    auto row = [&](int r) {
-      std::string text;
-      for (int column = 10; column <= 31; ++column) {
-        text += static_cast<char>(screen.recognise_cell(r, column));
-      }
-      return text;
-    };
+    auto row = [&](int r) { return test_support::row_text(screen, r, 10, 31); };
     sim.set_event_observer([&](GameEvent event) {
       const int distance = sim.game().state().distance;
       if (event == GameEvent::Title && run_starts == 1) pilot.leave_title();

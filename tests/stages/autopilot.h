@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/simulator/key_list.h"
 #include "app/simulator/simulation.h"
 #include "game/game_state.h"
 #include "platform/key_traps.h"
@@ -69,14 +70,7 @@ class Autopilot {
   // Every key pressed so far, for replaying the flight or printing a command line.
   const std::vector<std::pair<std::uint64_t, KeyPress>>& keys() const { return keys_; }
   // The same keys as the simulator's --keys list.
-  std::string key_list() const {
-    std::string list;
-    for (const auto& [tick, name] : key_names_) {
-      if (!list.empty()) list += ',';
-      list += std::to_string(tick) + ":" + name;
-    }
-    return list;
-  }
+  std::string key_list() const { return format_key_list(key_names_); }
 
  private:
   using Mask = std::uint64_t;  // bit c - 1 for column c
@@ -264,12 +258,12 @@ class Autopilot {
     return Move{row - s.ship_row, column - s.ship_col};
   }
 
-  Simulation& sim_;                                               // the flight being flown
-  int crash_distance_ = -1;                                       // the distance to end the run at
-  std::array<Mask, kFieldRows + 1> field_safe_{};                 // safe cells of rows 1..24 now
-  std::array<Mask, kFieldRows + 1> field_hard_{};                 // cells holding a fixed hazard
-  std::vector<std::pair<std::uint64_t, KeyPress>> keys_;          // every key pressed
-  std::vector<std::pair<std::uint64_t, const char*>> key_names_;  // the same, by name
+  Simulation& sim_;                                       // the flight being flown
+  int crash_distance_ = -1;                               // the distance to end the run at
+  std::array<Mask, kFieldRows + 1> field_safe_{};         // safe cells of rows 1..24 now
+  std::array<Mask, kFieldRows + 1> field_hard_{};         // cells holding a fixed hazard
+  std::vector<std::pair<std::uint64_t, KeyPress>> keys_;  // every key pressed
+  std::vector<NamedTimedKey> key_names_;                  // the same, by name
 };
 
 }  // namespace lh::testing

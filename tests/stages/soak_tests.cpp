@@ -42,16 +42,9 @@ struct SoakRun {
   int checkpoint = 0;
   std::uint64_t ticks = 0;
   bool autopilot = false;
-  std::vector<std::pair<std::uint64_t, std::string>> keys;  // tick, key name[+modifier]
+  std::vector<NamedTimedKey> keys;  // tick, key name[+modifier]
 
-  std::string key_list() const {
-    std::string list;
-    for (const auto& [tick, key] : keys) {
-      if (!list.empty()) list += ',';
-      list += std::to_string(tick) + ":" + key;
-    }
-    return list;
-  }
+  std::string key_list() const { return format_key_list(keys); }
 
   std::string command_line(const std::string& pilot_keys) const {
     std::string list = key_list();

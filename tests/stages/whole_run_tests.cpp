@@ -13,9 +13,12 @@
 
 #include "app/simulator/simulation.h"
 #include "stages/autopilot.h"
+#include "support/screen_cells.h"
 
 namespace lh::testing {
 namespace {
+
+using test_support::row_codes;
 
 using Announcement = std::pair<int, std::string>;  // distance, message
 
@@ -45,13 +48,6 @@ struct FlightPlan {
   int crash_at = -1;        // fly into a hazard here
   bool play_again = false;  // answer the box with "y" and see the next run begin
 };
-
-// Rows of the field the logs keep a copy of.
-std::vector<int> row_of(const Screen& screen, int row) {
-  std::vector<int> codes;
-  for (int column = 1; column <= 40; ++column) codes.push_back(screen.recognise_cell(row, column));
-  return codes;
-}
 
 FlightLog fly(const FlightPlan& plan, const std::vector<int>& keep_rows_at = {}) {
   SimOptions options;
@@ -111,7 +107,7 @@ FlightLog fly(const FlightPlan& plan, const std::vector<int>& keep_rows_at = {})
         log.first_missile_at = s.distance;
       } else {
         for (int row = 1; row <= 11; ++row) {
-          const auto codes = row_of(sim.platform().screen, row);
+          const auto codes = row_codes(sim.platform().screen, row);
           if (std::count(codes.begin(), codes.end(), '!') > 0)
             log.missile_glyph_before_spawn = true;
         }
@@ -120,7 +116,7 @@ FlightLog fly(const FlightPlan& plan, const std::vector<int>& keep_rows_at = {})
     if (s.distance >= 5000 ||
         std::find(keep_rows_at.begin(), keep_rows_at.end(), s.distance) != keep_rows_at.end()) {
       const Screen& screen = sim.platform().screen;
-      log.entry_rows[s.distance] = row_of(screen, 24);
+      log.entry_rows[s.distance] = row_codes(screen, 24);
       log.states[s.distance] = s;
       if (s.missile_col != 0) {
         log.missile_cells[s.distance] = screen.recognise_cell(s.missile_row, s.missile_col);

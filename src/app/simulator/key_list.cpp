@@ -130,4 +130,16 @@ std::vector<TimedKey> parse_key_list(std::string_view list) {
   return keys;
 }
 
+std::string format_key_list(const std::vector<NamedTimedKey>& items) {
+  std::string list;
+  for (const auto& [tick, name] : items) {
+    if (name.empty() || name.find(',') != std::string::npos) {
+      throw std::invalid_argument("key name " + quoted(name) + " cannot be written in a key list");
+    }
+    if (!list.empty()) list += ',';
+    list += std::to_string(tick) + ":" + name;
+  }
+  return list;
+}
+
 }  // namespace lh

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -29,6 +30,13 @@ TimedKey parse_key_press(std::string_view item);
 // A comma-separated list of items, in the order given; "" is no key at all.
 // Throws std::invalid_argument.
 std::vector<TimedKey> parse_key_list(std::string_view list);
+
+// A key press as written on the command line: its tick and KEY[+MOD...].
+using NamedTimedKey = std::pair<std::uint64_t, std::string>;
+
+// The items as one list that parse_key_list reads back, in the order given. Throws
+// std::invalid_argument for an empty name or one holding a comma, which could not be.
+std::string format_key_list(const std::vector<NamedTimedKey>& items);
 
 // A decimal count without sign (for ticks), or empty when the text is not one.
 std::optional<std::uint64_t> parse_count(std::string_view text);
