@@ -120,6 +120,33 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"UpOnceOntoItsTrail", {{0, -1}}, {20}, {7}}),
     CaseName{});
 
+// Three Left presses while pass 2 waits for its tick: as separate arrivals, each woken
+// out of an idle and followed by the game's polls, they add up; arriving together
+// they merge into one hit, as presses between two polls do.
+class FlightArrivalTest : public FlightTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FlightArrivalTest, SeparateArrivalsWithinATickAddUpAndTogetherMerge) {
+  const bool separate = GetParam();
+  leave_title_with_a_key();
+  std::vector<std::uint64_t> ticks;
+  on_each_pass(3, [&](std::size_t pass) {
+    ticks.push_back(backend.tick());
+    if (pass != 2) return;
+    for (std::uint32_t arrival = 1; arrival <= 3; ++arrival) {
+      backend.schedule_key(backend.tick(), kPadLeft, separate ? arrival : 1);
+    }
+  });
+  run_program();
+  ASSERT_EQ(recorder.passes.size(), 3u);
+  EXPECT_EQ(recorder.passes[2].ship_col, separate ? 17 : 19);
+  EXPECT_EQ(ticks[2] - ticks[1], 1u) << "an arrival wakes the game without moving the clock";
+}
+
+INSTANTIATE_TEST_SUITE_P(Arrivals, FlightArrivalTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return param.param ? "Separate" : "Together";
+                         });
+
 TEST_F(FlightTest, TrailMarksRiseAboveTheShipAndNoneIsLeftFromRow1) {
   leave_title_with_a_key();
   std::vector<std::string> column;  // column 20, rows 1..12, at each pass's collision test

@@ -18,26 +18,53 @@ std::uint32_t HeadlessBackend::time_of_day_tick() {
 }
 
 void HeadlessBackend::idle(const ServicePorts& ports) {
+  if (!arrivals_.empty()) {
+    const Moment next = arrivals_.begin()->first;
+    if (next.first == tick_ && next.second > arrival_) {
+      arrival_ = next.second;  // a separate arrival within this tick: the clock stays
+      deliver_until(next, ports.keys);
+      return;
+    }
+  }
   if (tick_hook_) tick_hook_(tick_);  // may throw: then the clock stays where it is
   const std::uint64_t arriving_tick = tick_ + 1;
   synth_.advance_to_tick(ports.playback,
                          arriving_tick * static_cast<std::uint64_t>(kPlaybackTicksPerClockTick),
                          options_.record_sound ? &samples_ : nullptr);
   tick_ = arriving_tick;
+  arrival_ = 0;
   // Keys scheduled for this tick, or for one already gone by, arrive in given order.
-  while (!keys_.empty() && keys_.begin()->first <= tick_) {
-    const KeyPress key = keys_.begin()->second;
-    keys_.erase(keys_.begin());
-    ports.keys.key_arrival(key);
+  deliver_until({tick_, 0}, ports.keys);
+}
+
+void HeadlessBackend::deliver_until(Moment moment, KeyArrivalPort& keys) {
+  bool quit = false;
+  while (!arrivals_.empty() && arrivals_.begin()->first <= moment) {
+    const Arrival arrival = arrivals_.begin()->second;
+    arrivals_.erase(arrivals_.begin());
+    if (arrival.quit) {
+      quit = true;
+    } else {
+      keys.key_arrival(arrival.key);
+    }
   }
+  if (quit && quit_action_) quit_action_();  // ends the program
 }
 
 bool HeadlessBackend::mode_available(DisplayMode mode) const {
   return mode != DisplayMode::sixteen_colour || !options_.refuse_sixteen_colour;
 }
 
-void HeadlessBackend::schedule_key(std::uint64_t tick, const KeyPress& key) {
-  keys_.emplace(tick, key);  // after the keys already scheduled for the same tick
+void HeadlessBackend::schedule_key(std::uint64_t tick, const KeyPress& key, std::uint32_t arrival) {
+  arrivals_.emplace(Moment{tick, arrival}, Arrival{key});  // after those given before it
+}
+
+void HeadlessBackend::schedule_quit(std::uint64_t tick, std::uint32_t arrival) {
+  arrivals_.emplace(Moment{tick, arrival}, Arrival{.key = {}, .quit = true});
+}
+
+void HeadlessBackend::set_quit_action(std::function<void()> action) {
+  quit_action_ = std::move(action);
 }
 
 void HeadlessBackend::set_tick_hook(std::function<void(std::uint64_t leaving_tick)> hook) {

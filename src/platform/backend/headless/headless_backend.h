@@ -32,15 +32,24 @@ class HeadlessBackend final : public Backend {
   std::uint32_t time_of_day_tick() override;
   // Advances the clock from tick n - 1 to n: first the 32 playback ticks of that
   // interval, then the keys scheduled for tick n, in the order they were given.
-  // The tick hook runs first, as the clock leaves tick n - 1.
+  // The tick hook runs first, as the clock leaves tick n - 1. But while a separate
+  // arrival of tick n - 1 is still to come, the idle delivers the next one instead
+  // and the clock stays: an arrival wakes the game without moving the clock.
   void idle(const ServicePorts& ports) override;
   bool mode_available(DisplayMode mode) const override;
 
   void set_refuse_sixteen_colour(bool refuse) { options_.refuse_sixteen_colour = refuse; }
   // Simulation tick n, counted from 0.
   std::uint64_t tick() const { return tick_; }
-  // A key press that arrives when the clock reaches `tick` (>= 1).
-  void schedule_key(std::uint64_t tick, const KeyPress& key);
+  // A key press that arrives with the clock's move into `tick` (>= 1), or, for
+  // arrival n >= 1, as the n-th separate arrival within that tick: at the n-th idle
+  // after the move, each followed by the game's polls. Arrivals of one moment come
+  // together, in the order given; those of a tick already gone by come with the next move.
+  void schedule_key(std::uint64_t tick, const KeyPress& key, std::uint32_t arrival = 0);
+  // A quit request (the window closed, a signal) taken at a moment like a key's,
+  // after that moment's keys: runs the quit action, which ends the program.
+  void schedule_quit(std::uint64_t tick, std::uint32_t arrival);
+  void set_quit_action(std::function<void()> action);
   // Runs as the clock is about to leave tick n (before anything of tick n + 1);
   // it may throw to stop the simulation.
   void set_tick_hook(std::function<void(std::uint64_t leaving_tick)> hook);
@@ -48,10 +57,21 @@ class HeadlessBackend final : public Backend {
   const std::vector<std::int16_t>& samples() const { return samples_; }
 
  private:
-  Options options_;                               // start time, refused mode, sound recording
-  Synth synth_{kSampleRate};                      // runs the playback ticks, renders when asked
-  std::uint64_t tick_ = 0;                        // simulation tick
-  std::multimap<std::uint64_t, KeyPress> keys_;   // scheduled arrivals, in given order per tick
+  Options options_;           // start time, refused mode, sound recording
+  Synth synth_{kSampleRate};  // runs the playback ticks, renders when asked
+  std::uint64_t tick_ = 0;    // simulation tick
+  // What arrives at one moment: a key, or a quit request.
+  struct Arrival {
+    KeyPress key;
+    bool quit = false;
+  };
+  using Moment = std::pair<std::uint64_t, std::uint32_t>;  // tick, arrival within it
+  // Hands over what is scheduled up to a moment, keys first in given order, then a quit.
+  void deliver_until(Moment moment, KeyArrivalPort& keys);
+
+  std::uint32_t arrival_ = 0;                     // the last arrival delivered within tick_
+  std::multimap<Moment, Arrival> arrivals_;       // scheduled, in given order per moment
+  std::function<void()> quit_action_;             // the game's quit, for a quit request
   std::function<void(std::uint64_t)> tick_hook_;  // the simulator's per-tick look-out
   std::vector<std::int16_t> samples_;             // recorded speaker output
 };

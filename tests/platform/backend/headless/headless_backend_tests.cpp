@@ -86,6 +86,39 @@ TEST(HeadlessBackend, TheTickHookSeesTheTickBeingLeftAndMayStopTheClock) {
   EXPECT_EQ(platform.traps.poll_key(), "");  // nor did tick 3's key arrive
 }
 
+TEST(HeadlessBackend, SeparateArrivalsWakeTheIdleWithoutMovingTheClock) {
+  struct Quit {};
+  HeadlessBackend backend;
+  Platform platform(backend);
+  backend.set_quit_action([] { throw Quit{}; });
+  backend.schedule_key(1, letter('a'));
+  backend.schedule_key(1, letter('c'), 2);
+  backend.schedule_key(1, letter('b'), 1);
+  backend.schedule_key(1, letter('B'), 1);
+  backend.schedule_key(2, letter('d'));
+  backend.schedule_quit(2, 1);
+  backend.schedule_key(2, letter('e'), 1);  // a moment's keys come before its quit
+  std::vector<std::pair<std::uint64_t, std::string>> seen;
+  const auto idle_and_read = [&] {
+    platform.clock.idle();
+    std::string keys;
+    for (std::string key = platform.traps.poll_key(); !key.empty();
+         key = platform.traps.poll_key()) {
+      keys += key;
+    }
+    seen.emplace_back(backend.tick(), keys);
+  };
+  for (int i = 0; i < 4; ++i) idle_and_read();
+  EXPECT_THROW(idle_and_read(), Quit);
+  EXPECT_EQ(seen, (std::vector<std::pair<std::uint64_t, std::string>>{
+                      {1, "a"}, {1, "bB"}, {1, "c"}, {2, "d"}}));
+  EXPECT_EQ(backend.tick(), 2u);
+  EXPECT_EQ(platform.traps.poll_key(), "e");
+  // Nothing more within tick 2: the next idle moves the clock.
+  platform.clock.idle();
+  EXPECT_EQ(backend.tick(), 3u);
+}
+
 TEST(HeadlessBackend, RefusesTheSixteenColourModeOnlyWhenAsked) {
   HeadlessBackend backend;
   EXPECT_TRUE(backend.mode_available(DisplayMode::sixteen_colour));
