@@ -3,6 +3,8 @@
 
 #include <bit>
 #include <map>
+#include <string>
+#include <utility>
 
 #include "platform/font.h"
 
@@ -139,6 +141,49 @@ TEST(ScreenFont, LettersAndDigitsKeepTheLastRowAndColumnFreeAsSpacing) {
     EXPECT_EQ(g[7], 0);
     for (const std::uint8_t row : g) EXPECT_EQ(row & 0x01, 0);
   }
+}
+
+TEST(ScreenFont, InverseBulletAndRingAreTheirGlyphsInverted) {
+  for (const auto& [plain, inverse] : {std::pair{7, 8}, std::pair{9, 10}}) {
+    SCOPED_TRACE(inverse);
+    for (std::size_t row = 0; row < 8; ++row) {
+      EXPECT_EQ(kFont[static_cast<std::size_t>(inverse)][row],
+                static_cast<std::uint8_t>(~kFont[static_cast<std::size_t>(plain)][row]));
+    }
+  }
+}
+
+// An accented small letter is its plain letter's body (rows 2..6, row 7 clear) under
+// an accent in rows 0..1 that sits the same way over every letter carrying it.
+TEST(ScreenFont, AccentedSmallLettersShareBodiesAndAccents) {
+  struct Accented {
+    int code;
+    char letter;
+    const char* accent;
+  };
+  const Accented letters[] = {
+      {129, 'u', "diaeresis"},  {130, 'e', "acute"},      {131, 'a', "circumflex"},
+      {132, 'a', "diaeresis"},  {133, 'a', "grave"},      {134, 'a', "ring"},
+      {136, 'e', "circumflex"}, {137, 'e', "diaeresis"},  {138, 'e', "grave"},
+      {139, 'i', "diaeresis"},  {140, 'i', "circumflex"}, {141, 'i', "grave"},
+      {147, 'o', "circumflex"}, {148, 'o', "diaeresis"},  {149, 'o', "grave"},
+      {150, 'u', "circumflex"}, {151, 'u', "grave"},      {160, 'a', "acute"},
+      {161, 'i', "acute"},      {162, 'o', "acute"},      {163, 'u', "acute"},
+  };
+  std::map<std::string, std::pair<std::uint8_t, std::uint8_t>> accent_rows;
+  for (const Accented& a : letters) {
+    SCOPED_TRACE(a.code);
+    const Glyph& g = kFont[static_cast<std::size_t>(a.code)];
+    const Glyph& plain = kFont[static_cast<std::size_t>(a.letter)];
+    for (std::size_t row = 2; row < 7; ++row) EXPECT_EQ(g[row], plain[row]) << "row " << row;
+    EXPECT_EQ(g[7], 0);
+    EXPECT_NE(g[0] | g[1], 0) << "an accent is drawn";
+    const auto [it, first] = accent_rows.try_emplace(a.accent, g[0], g[1]);
+    if (!first) {
+      EXPECT_EQ(it->second, std::pair(g[0], g[1])) << a.accent;
+    }
+  }
+  EXPECT_EQ(accent_rows.size(), 5u);
 }
 
 }  // namespace
