@@ -14,11 +14,12 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/pc_timer.h"
+
 namespace {
 
 constexpr int kRasterWidth = 320;
 constexpr int kRasterHeight = 200;
-constexpr double kTickHz = 1193182.0 / 65536.0;  // the PC timer tick
 
 // The game's own start size: the largest 4 x 3 multiple in 4/5 of the usable desktop.
 SDL_Point window_size() {
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
 
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
-  const auto tick = std::chrono::duration<double>(1.0 / kTickHz);
+  const auto tick = std::chrono::duration<double>(lh::kClockTickSeconds);
   for (long n = 0;; ++n) {
     SDL_Event event;
     bool quit = false;

@@ -1,35 +1,20 @@
 #include "platform/clock_random.h"
 
 #include <bit>
-#include <cmath>
 
 namespace lh {
 
 namespace {
 
-constexpr std::uint64_t kTimerInputHz = 1193182;  // the PC timer's input clock
-constexpr std::uint64_t kTimerDivisor = 65536;    // the time-of-day tick counts every 65536th
 // Hundredths of a second per tick, as the system converts: 6553600 / 1193182 (5.49...).
-constexpr std::uint64_t kHundredthsNumerator = 100 * kTimerDivisor;
+constexpr std::uint64_t kHundredthsNumerator = 100 * kTimerCountsPerClockTick;
 
 constexpr std::uint32_t kRandomMultiplier = 16598013;  // the generator's step
 constexpr std::uint32_t kRandomIncrement = 12820163;
 constexpr std::uint32_t kRandomMask = 0xFFFFFF;  // the state is 24 bits
 constexpr float kRandomScale = 16777216.0f;      // 2^24
 
-static_assert(kTicksPerDay - 1 == 86400 * kTimerInputHz / kTimerDivisor,
-              "the last tick of the day is the one that begins before 86400 s");
-
 }  // namespace
-
-std::uint32_t tick_of_time_of_day(double seconds) {
-  if (!(seconds > 0.0)) return 0;  // also NaN
-  // S * 1193182 is exact in a double for whole seconds; dividing by 2^16 is exact too.
-  const double ticks =
-      std::floor(seconds * static_cast<double>(kTimerInputHz) / static_cast<double>(kTimerDivisor));
-  if (ticks >= static_cast<double>(kTicksPerDay)) return kTicksPerDay - 1;
-  return static_cast<std::uint32_t>(ticks);
-}
 
 single clock_value_of_tick(std::uint32_t tick) {
   const std::uint64_t hundredths =

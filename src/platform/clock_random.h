@@ -6,15 +6,12 @@
 #include "platform/backend.h"
 #include "platform/event_sink.h"
 #include "platform/numeric.h"
+#include "platform/pc_timer.h"
 
 namespace lh {
 
-constexpr double kTimerHz = 1193182.0 / 65536.0;     // PC timer tick, about 18.2065 Hz
-constexpr std::uint32_t kTicksPerDay = 1573043;      // ticks from midnight to midnight
 constexpr std::uint32_t kRandomStartState = 327680;  // 5 * 2^16, the generator at start-up
 
-// Time-of-day tick of a time of day in seconds: floor(S * 1193182 / 65536).
-std::uint32_t tick_of_time_of_day(double seconds);
 // What clock_seconds reads at tick N: floor(N * 6553600 / 1193182) / 100 as a single.
 single clock_value_of_tick(std::uint32_t tick);
 

@@ -13,7 +13,6 @@ constexpr int kMaxNoteNumber = 84;   // N1..N84: seven octaves of twelve notes
 constexpr int kSemitonesPerOctave = 12;
 constexpr int kBaseUnitsPerWholeMinute = 96000;  // 400 units/s * 60 s * 4 quarters
 constexpr int kMaxEntryTicks = 65535;            // an entry's 16-bit tick count
-constexpr int kTimerClockHz = 1193180;           // divisor = 1193180 div frequency
 constexpr int kMinToneHz = 37;                   // the lowest tone the voice can sound
 
 // Octave 6 in hertz, C to B: equal temperament with A = 7040 Hz (440 Hz * 16).
@@ -111,7 +110,7 @@ std::uint16_t note_divisor(int octave, int semitone) {
   if (hz < kMinToneHz) {
     return 0;
   }
-  return static_cast<std::uint16_t>(kTimerClockHz / hz);
+  return static_cast<std::uint16_t>(kVoiceDivisorBaseHz / static_cast<std::uint64_t>(hz));
 }
 
 bool MusicStringReader::at_end() {

@@ -10,12 +10,11 @@
 #include "platform/backend.h"
 #include "platform/event_sink.h"
 #include "platform/numeric.h"
+#include "platform/pc_timer.h"
 
 namespace lh {
 
-constexpr double kPlaybackTickHz = 1193182.0 / 2048.0;  // about 582.6 playback ticks per second
-constexpr int kPlaybackTicksPerClockTick = 32;          // 65536 / 2048
-constexpr std::uint16_t kSilenceDivisor = 18;           // 1193180 / 18 Hz: inaudible
+constexpr std::uint16_t kSilenceDivisor = 18;  // 1193180 / 18 Hz: inaudible
 
 struct NoteEntry {
   bool counted = false;       // a note, rest or pause; false: an articulation gap

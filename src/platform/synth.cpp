@@ -5,12 +5,12 @@
 
 #include "platform/backend.h"
 #include "platform/music_player.h"
-#include "platform/playback_timing.h"
+#include "platform/pc_timer.h"
 
 namespace lh {
 namespace {
 
-constexpr double kVoiceClockHz = 1193180.0;        // the speaker's tone divisors count this clock
+constexpr auto kVoiceClockHz = static_cast<double>(kVoiceDivisorBaseHz);  // what divisors count
 constexpr double kVoicePeakLevel = 0.3 * 32767.0;  // a modest 30 % of full scale
 constexpr double kDcBlockerCutoffHz = 5.0;         // below the lowest note (65 Hz)
 constexpr double kDenormalFloor = 1e-6;            // decayed filter state is cleared below this

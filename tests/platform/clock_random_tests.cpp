@@ -37,23 +37,26 @@ class SteppingTime final : public TimePort {
   std::uint32_t tick_;
 };
 
-TEST(TickOfTimeOfDay, QuantisesSecondsToTimerTicks) {
+TEST(ClockTicksIn, QuantisesTimesToTimerTicks) {
   struct Case {
-    double seconds;
-    std::uint32_t tick;
+    std::uint64_t count;
+    std::uint64_t units_per_second;
+    std::uint64_t tick;
   };
-  const std::array<Case, 7> cases{{
-      {0.0, 0},
-      {0.0549, 0},  // just before the first tick (0.0549 s * 18.2065 < 1)
-      {0.055, 1},
-      {1.0, 18},
-      {43200.0, HeadlessBackend::kNoonTick},
-      {65536.0, 1193182},
-      {86399.99, kTicksPerDay - 1},
+  const std::array<Case, 9> cases{{
+      {0, 1, 0},
+      {549, 10000, 0},  // just before the first tick (0.0549 s * 18.2065 < 1)
+      {55, 1000, 1},
+      {1, 1, 18},
+      {4320000, 100, HeadlessBackend::kNoonTick},
+      {65536, 1, 1193182},
+      {8639999, 100, kTicksPerDay - 1},
+      {86400, 1, kTicksPerDay - 1},  // midnight falls inside the day's last tick
+      {3 * 86400 * 1000000ull, 1000000, 3ull * 86400 * 1193182 / 65536},
   }};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.seconds);
-    EXPECT_EQ(tick_of_time_of_day(c.seconds), c.tick);
+    SCOPED_TRACE(testing::Message() << c.count << " / " << c.units_per_second);
+    EXPECT_EQ(clock_ticks_in(c.count, c.units_per_second), c.tick);
   }
 }
 

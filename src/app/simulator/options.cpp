@@ -8,6 +8,7 @@
 #include "app/simulator/key_file.h"
 #include "app/simulator/key_list.h"
 #include "app/standard_streams.h"
+#include "platform/pc_timer.h"
 
 namespace lh {
 namespace {
@@ -15,16 +16,10 @@ namespace {
 constexpr std::string_view kProgramName = "lunar-hopper-sim";
 constexpr std::array<int16, 5> kCheckpoints{0, 1000, 2000, 3000, 4000};  // a stage's start
 constexpr std::uint64_t kHundredthsPerDay = 8640000;  // 24 h in hundredths of a second
-// N = floor(S * 1193182 / 65536) with S in hundredths: N = floor(H * 1193182 / 6553600).
-constexpr std::uint64_t kTimerNumerator = 1193182;
-constexpr std::uint64_t kTimerDenominatorHundredths = 65536 * 100;
+constexpr std::uint64_t kHundredthsPerSecond = 100;
 
-static_assert((kHundredthsPerDay - 1) * kTimerNumerator / kTimerDenominatorHundredths ==
-                  kTicksPerDay - 1,
+static_assert(clock_ticks_in(kHundredthsPerDay - 1, kHundredthsPerSecond) == kTicksPerDay - 1,
               "the last hundredth of the day is the day's last tick");
-static_assert(43200 * 100 * kTimerNumerator / kTimerDenominatorHundredths ==
-                  HeadlessBackend::kNoonTick,
-              "12:00:00 is the noon tick");
 
 std::string quoted(std::string_view text) {
   return "\"" + std::string(text) + "\"";
@@ -121,8 +116,7 @@ std::uint32_t parse_start_time(std::string_view text) {
        static_cast<std::uint64_t>(seconds)) *
           100 +
       static_cast<std::uint64_t>(hundredths);
-  return static_cast<std::uint32_t>(total_hundredths * kTimerNumerator /
-                                    kTimerDenominatorHundredths);
+  return static_cast<std::uint32_t>(clock_ticks_in(total_hundredths, kHundredthsPerSecond));
 }
 
 std::pair<std::uint64_t, std::string> parse_screen_request(std::string_view text) {

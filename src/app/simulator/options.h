@@ -25,7 +25,7 @@ struct CommandLine {
 // Parses argv (argv[0] is the program name). Never throws for bad input.
 CommandLine parse_command_line(int argc, const char* const* argv);
 
-// HH:MM:SS[.cc] -> the time-of-day tick floor(S * 1193182 / 65536), computed exactly.
+// HH:MM:SS[.cc] -> the time-of-day tick of the time, computed exactly (clock_ticks_in).
 // Throws std::invalid_argument naming the fault.
 std::uint32_t parse_start_time(std::string_view text);
 

@@ -2,9 +2,7 @@
 
 #include <utility>
 
-#include "platform/clock_random.h"
-#include "platform/music_player.h"
-#include "platform/playback_timing.h"
+#include "platform/pc_timer.h"
 
 namespace lh {
 
@@ -12,18 +10,16 @@ namespace {
 
 using std::chrono::microseconds;
 
-// A time-of-day tick is 65536 timer counts; ticks = us * 1193182 / (65536 * 10^6).
-constexpr std::uint64_t kMicrosecondCountsPerTick = 65536ull * 1000000ull;
+constexpr std::uint64_t kMicrosecondsPerSecond = 1000000;
 
-// Nanoseconds from midnight to the start of time-of-day tick `tick` (not wrapped): a
-// tick is exactly 32 playback ticks, whose starts are derived in exact arithmetic.
+// Nanoseconds from midnight to the start of time-of-day tick `tick` (not wrapped).
 std::uint64_t tick_start_from_midnight(std::uint64_t tick) {
-  return tick_start_nanoseconds(tick * static_cast<std::uint64_t>(kPlaybackTicksPerClockTick));
+  return clock_tick_start_nanoseconds(tick);
 }
 
 std::uint32_t tick_of_day(microseconds time_of_day) {
   const auto us = static_cast<std::uint64_t>(time_of_day.count());
-  return static_cast<std::uint32_t>(us * kTimerInputHz / kMicrosecondCountsPerTick % kTicksPerDay);
+  return static_cast<std::uint32_t>(clock_ticks_in(us, kMicrosecondsPerSecond) % kTicksPerDay);
 }
 
 }  // namespace

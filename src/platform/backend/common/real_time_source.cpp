@@ -3,7 +3,7 @@
 #include <ctime>
 #include <thread>
 
-#include "platform/clock_random.h"
+#include "platform/pc_timer.h"
 
 namespace lh {
 
@@ -11,26 +11,24 @@ namespace {
 
 using std::chrono::microseconds;
 
-constexpr std::int64_t kTimerInputHz = 1193182;  // the PC timer's input clock
-// A time-of-day tick is 65536 timer counts: ticks = us * 1193182 / (65536 * 10^6).
-constexpr std::int64_t kMicrosecondCountsPerTick = 65536LL * 1000000LL;
+constexpr std::uint64_t kMicrosecondsPerSecond = 1000000;
+constexpr auto kInputHz = static_cast<std::int64_t>(kTimerInputHz);
+// Microseconds of 65536 s: exactly 1193182 ticks.
+constexpr auto kMicrosecondsPerRun =
+    static_cast<std::int64_t>(kTimerCountsPerClockTick * kMicrosecondsPerSecond);
 constexpr microseconds kDay = std::chrono::hours(24);
 
 // Ticks since midnight of the start day, not yet wrapped, for a time in microseconds.
-// Split into whole multiples of 65536 s, each exactly 1193182 ticks, and a remainder,
-// so that the products stay far inside 64 bits however long the game runs.
 std::int64_t ticks_since_start_midnight(std::int64_t us) {
-  const std::int64_t whole = us / kMicrosecondCountsPerTick;
-  const std::int64_t rest = us % kMicrosecondCountsPerTick;
-  return whole * kTimerInputHz + rest * kTimerInputHz / kMicrosecondCountsPerTick;
+  return static_cast<std::int64_t>(
+      clock_ticks_in(static_cast<std::uint64_t>(us), kMicrosecondsPerSecond));
 }
 
 // The first microsecond at which the tick count reaches `ticks`.
 std::int64_t first_microsecond_of_tick(std::int64_t ticks) {
-  const std::int64_t whole = ticks / kTimerInputHz;
-  const std::int64_t rest = ticks % kTimerInputHz;
-  return whole * kMicrosecondCountsPerTick +
-         (rest * kMicrosecondCountsPerTick + kTimerInputHz - 1) / kTimerInputHz;
+  const std::int64_t whole = ticks / kInputHz;
+  const std::int64_t rest = ticks % kInputHz;
+  return whole * kMicrosecondsPerRun + (rest * kMicrosecondsPerRun + kInputHz - 1) / kInputHz;
 }
 
 // The host's local time of day, with the fraction of the second, at `wall`.

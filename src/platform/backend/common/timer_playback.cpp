@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "platform/backend.h"
-#include "platform/playback_timing.h"
+#include "platform/pc_timer.h"
 
 namespace lh {
 

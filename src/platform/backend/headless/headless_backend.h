@@ -10,14 +10,17 @@
 
 #include "platform/backend.h"
 #include "platform/key_traps.h"
+#include "platform/pc_timer.h"
 #include "platform/synth.h"
 
 namespace lh {
 
 class HeadlessBackend final : public Backend {
  public:
-  static constexpr std::uint32_t kNoonTick = 786521;   // floor(43200 * 1193182 / 65536)
+  static constexpr std::uint32_t kNoonTick = 786521;   // 12:00:00
   static constexpr std::uint32_t kSampleRate = 48000;  // Hz of the recorded speaker output
+
+  static_assert(kNoonTick == clock_ticks_in(43200, 1), "the tick that begins at 12:00:00");
 
   struct Options {
     std::uint32_t start_tick = kNoonTick;  // time-of-day tick at simulation tick 0

@@ -43,8 +43,10 @@ TEST(RealTimeSource, AgreesWithTheTimeOfDayQuantisation) {
   const RealTimeSource source(start, kOrigin);
   for (microseconds elapsed{0}; elapsed < std::chrono::seconds(20);
        elapsed += microseconds{7'303}) {
-    const double seconds = static_cast<double>((start + elapsed).count()) / 1e6;
-    ASSERT_EQ(source.tick_at(kOrigin + elapsed), tick_of_time_of_day(seconds)) << elapsed.count();
+    // floor(us * 1193182 / (65536 * 10^6)), exact in 64 bits below a day.
+    const auto us = static_cast<std::uint64_t>((start + elapsed).count());
+    const auto expected = static_cast<std::uint32_t>(us * 1193182 / (65536ull * 1000000));
+    ASSERT_EQ(source.tick_at(kOrigin + elapsed), expected) << elapsed.count();
   }
 }
 
@@ -74,8 +76,9 @@ TEST(RealTimeSource, StartsFromTheHostsLocalTimeOfDay) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   ASSERT_NE(localtime_r(&now, &local), nullptr);
-  const double seconds = (local.tm_hour * 60.0 + local.tm_min) * 60.0 + local.tm_sec;
-  const auto expected = static_cast<std::int64_t>(tick_of_time_of_day(seconds));
+  const auto seconds =
+      static_cast<std::uint64_t>((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec);
+  const auto expected = static_cast<std::int64_t>(clock_ticks_in(seconds, 1));
   const auto read = static_cast<std::int64_t>(source.tick());
   // Within the second read above (19 ticks), allowing for midnight in between.
   const std::int64_t apart = (read - expected + kTicksPerDay) % kTicksPerDay;
