@@ -25,7 +25,7 @@ struct BusyScreen {
     screen.set_mode(lh::Screen::kModeSixteenColour, 0, 0, 0);
     for (int row = 1; row <= lh::Screen::kRows; ++row) {
       std::string line;
-      for (int column = 0; column < 40; ++column) {
+      for (int column = 0; column < lh::Screen::kGraphicsColumns; ++column) {
         line.push_back(static_cast<char>(33 + (row * 7 + column * 13) % 220));
       }
       screen.locate(static_cast<lh::int16>(row), 1);
@@ -40,8 +40,10 @@ void BM_CellChar(benchmark::State& state) {
   BusyScreen busy;
   // Every cell of the screen in turn, so the probes see all the glyphs on it.
   std::vector<std::pair<lh::int16, lh::int16>> cells;
-  for (lh::int16 row = 1; row <= 25; ++row) {
-    for (lh::int16 column = 1; column <= 40; ++column) cells.emplace_back(row, column);
+  for (lh::int16 row = 1; row <= lh::Screen::kRows; ++row) {
+    for (lh::int16 column = 1; column <= lh::Screen::kGraphicsColumns; ++column) {
+      cells.emplace_back(row, column);
+    }
   }
   std::size_t next = 0;
   for (auto _ : state) {
@@ -55,7 +57,7 @@ BENCHMARK(BM_CellChar);
 void BM_LineEndScroll(benchmark::State& state) {
   BusyScreen busy;
   for (auto _ : state) {
-    busy.screen.locate(25, 1);
+    busy.screen.locate(lh::Screen::kRows, 1);
     busy.screen.print_text("", true);
     benchmark::ClobberMemory();
   }

@@ -11,8 +11,7 @@
 namespace lh {
 namespace {
 
-constexpr int kTextColumns = 40;  // the game's text width
-constexpr int kPngBitDepth = 4;   // 16 display colours: two pixels a byte
+constexpr int kPngBitDepth = 4;  // 16 display colours: two pixels a byte
 constexpr int kPngRowBytes = kScreenWidth / 2;
 
 // libpng reports errors by longjmp; the encoder keeps only plain data alive across it.
@@ -103,7 +102,7 @@ void append_cp437_as_utf8(std::string& out, int code) {
 std::string screen_text(const Screen& screen) {
   std::string text;
   for (int row = 1; row <= Screen::kRows; ++row) {
-    for (int column = 1; column <= kTextColumns; ++column) {
+    for (int column = 1; column <= Screen::kGraphicsColumns; ++column) {
       append_cp437_as_utf8(text, screen.recognise_cell(row, column));
     }
     text += '\n';
