@@ -1,8 +1,12 @@
 #include "app/demo/demo_file.h"
 
 #include <array>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <fstream>
 #include <optional>
+#include <sstream>
 
 #include "platform/clock_random.h"
 
@@ -262,6 +266,15 @@ Demo read_demo(std::string_view text) {
     throw DemoError("line " + std::to_string(lines.number() + 1) + ": text after the end line");
   }
   return demo;
+}
+
+Demo read_demo_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw DemoError("cannot read " + path + ": " + std::strerror(errno));
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) throw DemoError("cannot read " + path + ": " + std::strerror(errno));
+  return read_demo(text.str());
 }
 
 }  // namespace lh

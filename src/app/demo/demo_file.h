@@ -90,5 +90,7 @@ std::string write_demo(const Demo& demo);
 // Reads a whole demo strictly: another format version, another game version, a
 // truncated file (no end line) or any malformed line throws DemoError.
 Demo read_demo(std::string_view text);
+// The same for a file; a file that cannot be read throws DemoError too.
+Demo read_demo_file(const std::string& path);
 
 }  // namespace lh

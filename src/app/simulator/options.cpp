@@ -90,6 +90,19 @@ std::vector<TimedKey> parse_keys_option(std::string_view text) {
   }
 }
 
+// A demo replaces the options that fix a session: its start, its keys, its display.
+void use_demo(const std::string& path, bool ticks_given, SimOptions& options) {
+  try {
+    const Demo demo = read_demo_file(path);
+    options.start_tick = demo.start_tick;
+    options.no_sixteen_colour = demo.sixteen_colour_refused;
+    options.demo_events = demo.events;
+    if (!ticks_given) options.ticks = demo.end_tick;
+  } catch (const DemoError& error) {
+    throw std::invalid_argument("--demo " + path + ": " + error.what());
+  }
+}
+
 bool ends_with(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
@@ -149,6 +162,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
   std::string trace_text;
   std::vector<std::string> screen_texts;
   std::string wav_text;
+  std::string demo_text;
   bool no_sixteen_colour = false;
   auto* start = app.add_option("--start", start_text, "time of day at tick 0 (12:00:00)")
                     ->type_name("HH:MM:SS[.cc]");
@@ -172,7 +186,15 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
       ->type_name("TICK:FILE");
   auto* wav =
       app.add_option("--wav", wav_text, "speaker output, 48000 Hz 16-bit mono")->type_name("FILE");
-  app.add_flag("--no-16-colour", no_sixteen_colour, "the display refuses the 16-colour mode");
+  auto* no_sixteen =
+      app.add_flag("--no-16-colour", no_sixteen_colour, "the display refuses the 16-colour mode");
+  auto* demo = app.add_option("--demo", demo_text,
+                              "replay a recorded session; it gives the start, the keys and the "
+                              "display, and ends at its last tick unless --ticks says otherwise")
+                   ->type_name("FILE");
+  for (CLI::Option* fixed_by_demo : {start, keys, keys_file, checkpoint, no_sixteen}) {
+    demo->excludes(fixed_by_demo);
+  }
   app.footer(
       "KEY: up down left right (keypad), cup cdown cleft cright (cursor block), esc enter "
       "space,\n     or one printable character other than , : +\n"
@@ -198,6 +220,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
     }
     if (*wav) options.wav_path = parse_file_name("--wav", wav_text);
     options.no_sixteen_colour = no_sixteen_colour;
+    if (*demo) use_demo(parse_file_name("--demo", demo_text), bool{*ticks}, options);
   } catch (const CLI::CallForHelp&) {
     result.action = CommandLine::Action::Help;
     result.message = app.help();

@@ -146,6 +146,19 @@ struct Simulation::Impl final : GameObserver {
     }
   }
 
+  // A demo's inputs at their moments. A quit request ends the program as it did in the
+  // session; a pause changes nothing, since the game clock stood still through it.
+  void schedule_demo() {
+    for (const DemoEvent& event : options.demo_events) {
+      if (const auto* key = std::get_if<KeyPress>(&event.what)) {
+        backend.schedule_key(event.at.tick, *key, event.at.arrival);
+      } else if (std::holds_alternative<QuitRequest>(event.what)) {
+        backend.schedule_quit(event.at.tick, event.at.arrival);
+      }
+    }
+    backend.set_quit_action([this] { game.quit_game(); });
+  }
+
   SimOptions options;       // what to simulate and which files to write
   HeadlessBackend backend;  // the virtual clock and the scheduled keys
   Platform platform;        // the services the game calls
@@ -166,6 +179,7 @@ struct Simulation::Impl final : GameObserver {
 
 Simulation::Simulation(SimOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {
   for (const auto& [tick, key] : impl_->options.keys) impl_->backend.schedule_key(tick, key);
+  impl_->schedule_demo();
   impl_->backend.set_tick_hook(
       [impl = impl_.get()](std::uint64_t tick) { impl->leaving_tick(tick); });
   impl_->platform.music.set_play_observer([impl = impl_.get()](std::string_view music) {
