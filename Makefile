@@ -1,21 +1,22 @@
-# The two commands of the Quick start, and the steps they share.
+# The two commands of the Quick start.
 PRESET ?= default
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: play test setup build clean
+.PHONY: play test clean
 
-play: build
+# Installs and builds only what the game needs (no tests, no benchmarks), then starts it.
+play:
+	@scripts/setup.sh play
+	cmake --preset $(PRESET) >/dev/null
+	cmake --build --preset $(PRESET) --target lunar-hopper
 	$(BUILD_DIR)/src/lunar-hopper
 
-test: build
-	ctest --preset $(PRESET)
-
-build: setup
+# Installs everything, builds every target and runs the whole suite.
+test:
+	@scripts/setup.sh test
 	cmake --preset $(PRESET) >/dev/null
 	cmake --build --preset $(PRESET)
-
-setup:
-	@scripts/setup.sh
+	ctest --preset $(PRESET)
 
 clean:
 	rm -rf build

@@ -1,13 +1,32 @@
 #!/usr/bin/env bash
-# Installs what the project needs to build, test and play, from Debian's packages.
-# Does nothing when everything is already there.
+# Installs what the project needs from Debian's packages, and nothing it has already.
+#
+#   scripts/setup.sh play   what building and playing the game need
+#   scripts/setup.sh test   that, and the tests, benchmarks, sanitizer and fuzz builds
+#                           and the end-to-end tools (the default)
 set -euo pipefail
 
-packages=(
-  g++ clang libclang-rt-14-dev cmake ninja-build pkg-config make
-  libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libcli11-dev
-  libx11-dev xvfb xauth xdotool x11-apps imagemagick time
+# Building and playing: a compiler, the build tools and the libraries the programs link.
+play_packages=(
+  g++ cmake ninja-build pkg-config make
+  libsdl2-dev libpng-dev libcli11-dev
 )
+# Testing: clang for the sanitizer and fuzz builds, GoogleTest, Google Benchmark, a
+# private X server with the tools that drive and read it, /usr/bin/time for the
+# memory benchmarks and the AppStream validator for the metainfo file.
+test_packages=(
+  clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libx11-dev xvfb xauth xdotool x11-apps imagemagick time appstream
+)
+
+case "${1:-test}" in
+  play) packages=("${play_packages[@]}") ;;
+  test) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: $0 [play|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
