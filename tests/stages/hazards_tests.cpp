@@ -400,38 +400,41 @@ TEST_F(HazardTest, SpawnAsteroidBandAtMultiplesOfTen) {
 }
 
 TEST_F(HazardTest, EmitAsteroidRowWandersAndClamps) {
+  struct Band {
+    int col, width, rows_left;  // col 0: the band has ended
+  };
   struct Case {
     const char* name;
-    int col, width, rows_left;
-    int col_step, width_step;
-    int col_after, width_after, rows_after;  // col_after 0: the band has ended
-    int first, last;                         // cells of 178 drawn on row 24; 0: none
+    Band before;
+    int col_step, width_step;  // the two draws' steps
+    Band after;
+    int first, last;  // cells of 178 drawn on row 24; 0: none
   };
   const std::array<Case, 8> cases{{
-      {"wanders right and wider", 10, 2, 5, 1, 1, 11, 3, 4, 11, 13},
-      {"wanders left and narrower", 10, 3, 5, -1, -1, 9, 2, 4, 9, 10},
-      {"column at 40 is one cell wide", 39, 2, 5, 1, 0, 40, 1, 4, 40, 40},
-      {"column past 40 is held at 40", 40, 1, 5, 1, 1, 40, 1, 4, 40, 40},
-      {"column below 1 is held at 1", 1, 2, 5, -1, 0, 1, 2, 4, 1, 2},
-      {"right edge clamps the width", 38, 3, 5, 1, 1, 39, 2, 4, 39, 40},
-      {"width falling to 0 ends the band undrawn", 12, 1, 5, 0, -1, 0, 0, 5, 0, 0},
-      {"last row drawn, then the band ends", 12, 1, 1, 0, 0, 0, 1, 0, 12, 12},
+      {"wanders right and wider", {10, 2, 5}, 1, 1, {11, 3, 4}, 11, 13},
+      {"wanders left and narrower", {10, 3, 5}, -1, -1, {9, 2, 4}, 9, 10},
+      {"column at 40 is one cell wide", {39, 2, 5}, 1, 0, {40, 1, 4}, 40, 40},
+      {"column past 40 is held at 40", {40, 1, 5}, 1, 1, {40, 1, 4}, 40, 40},
+      {"column below 1 is held at 1", {1, 2, 5}, -1, 0, {1, 2, 4}, 1, 2},
+      {"right edge clamps the width", {38, 3, 5}, 1, 1, {39, 2, 4}, 39, 40},
+      {"width falling to 0 ends the band undrawn", {12, 1, 5}, 0, -1, {0, 0, 5}, 0, 0},
+      {"last row drawn, then the band ends", {12, 1, 1}, 0, 0, {0, 1, 0}, 12, 12},
   }};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     platform.screen.clear();
-    s.asteroid_col = static_cast<int16>(c.col);
-    s.asteroid_width = static_cast<int16>(c.width);
-    s.asteroid_rows_left = static_cast<int16>(c.rows_left);
+    s.asteroid_col = static_cast<int16>(c.before.col);
+    s.asteroid_width = static_cast<int16>(c.before.width);
+    s.asteroid_rows_left = static_cast<int16>(c.before.rows_left);
     arrange_draws(2, [&](const auto& u) {
       return step_of(u[0]) == c.col_step && step_of(u[1]) == c.width_step;
     });
     game.emit_asteroid_row();
-    EXPECT_EQ(s.asteroid_col, c.col_after);
-    if (c.width_after > 0) {
-      EXPECT_EQ(s.asteroid_width, c.width_after);
+    EXPECT_EQ(s.asteroid_col, c.after.col);
+    if (c.after.width > 0) {
+      EXPECT_EQ(s.asteroid_width, c.after.width);
     }
-    EXPECT_EQ(s.asteroid_rows_left, c.rows_after);
+    EXPECT_EQ(s.asteroid_rows_left, c.after.rows_left);
     std::vector<int> expected(40, kBlank);
     for (int column = c.first; c.first > 0 && column <= c.last; ++column) {
       expected[static_cast<std::size_t>(column - 1)] = kAsteroid;
