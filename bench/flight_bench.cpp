@@ -22,7 +22,7 @@ using lh::Simulation;
 using lh::SimulationStop;
 using lh::testing::Autopilot;
 
-using Keys = std::vector<std::pair<std::uint64_t, lh::KeyPress>>;
+using Keys = std::vector<lh::TimedKey>;
 
 constexpr int kEscapeDistance = 5151;  // the run ends as an escape here
 constexpr std::uint64_t kTickLimit = 20000;

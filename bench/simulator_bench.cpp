@@ -33,7 +33,7 @@ constexpr std::uint64_t kTickLimit = 20000;  // far beyond any flight to the esc
 
 // The autopilot's flight to the escape: its keys and the tick at which the run escaped.
 struct RecordedFlight {
-  std::vector<std::pair<std::uint64_t, lh::KeyPress>> keys;
+  std::vector<lh::TimedKey> keys;
   std::string key_list;
   std::uint64_t escape_tick = 0;
   bool escaped = false;

@@ -20,9 +20,9 @@ namespace fs = std::filesystem;
 // without a character).
 std::vector<std::string> summary(const std::vector<TimedKey>& keys) {
   std::vector<std::string> out;
-  for (const auto& [tick, key] : keys) {
-    out.push_back(std::to_string(tick) + ":" +
-                  std::to_string(key.character >= 0 ? key.character : key.scan));
+  for (const TimedKey& timed : keys) {
+    out.push_back(std::to_string(timed.tick) + ":" +
+                  std::to_string(timed.key.character >= 0 ? timed.key.character : timed.key.scan));
   }
   return out;
 }

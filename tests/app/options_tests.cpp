@@ -47,8 +47,8 @@ TEST(CommandLine, EveryOptionTakesItsValue) {
   const SimOptions& options = command.options;
   EXPECT_EQ(options.start_tick, 426032u);  // floor(23400 * 1193182 / 65536)
   ASSERT_EQ(options.keys.size(), 2u);
-  EXPECT_EQ(options.keys[0].first, 40u);
-  EXPECT_EQ(options.keys[1].first, 200u);
+  EXPECT_EQ(options.keys[0].tick, 40u);
+  EXPECT_EQ(options.keys[1].tick, 200u);
   EXPECT_EQ(options.checkpoint, 3000);
   EXPECT_EQ(options.ticks, 0u);
   EXPECT_EQ(options.trace_path, "-");
@@ -75,10 +75,10 @@ TEST(CommandLine, KeyFilePressesFollowTheKeysList) {
   ASSERT_EQ(command.action, CommandLine::Action::Run) << command.message;
   const std::vector<TimedKey>& keys = command.options.keys;
   ASSERT_EQ(keys.size(), 4u);
-  EXPECT_EQ(keys[0].second.scan, kScanDown);
-  EXPECT_EQ(keys[1].second.scan, kScanRight);
-  EXPECT_EQ(keys[2].first, 3u);
-  EXPECT_EQ(keys[3].second.scan, kScanLeft);
+  EXPECT_EQ(keys[0].key.scan, kScanDown);
+  EXPECT_EQ(keys[1].key.scan, kScanRight);
+  EXPECT_EQ(keys[2].tick, 3u);
+  EXPECT_EQ(keys[3].key.scan, kScanLeft);
 }
 
 // Time of day -> tick 0 of the clock, floor(S * 1193182 / 65536) taken exactly.
@@ -130,20 +130,42 @@ TEST(KeyPresses, NamesAndCharactersGiveTheKeyboardsPress) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item);
     const TimedKey parsed = parse_key_press(c.item);
-    EXPECT_EQ(parsed.first, c.tick);
-    EXPECT_TRUE(same_key(parsed.second, c.key))
-        << int{parsed.second.scan} << " " << int{parsed.second.shift} << " "
-        << parsed.second.character;
+    EXPECT_EQ(parsed.tick, c.tick);
+    EXPECT_TRUE(same_key(parsed.key, c.key))
+        << int{parsed.key.scan} << " " << int{parsed.key.shift} << " " << parsed.key.character;
+  }
+}
+
+TEST(KeyPresses, TickDotNIsASeparateArrivalWithinTheTick) {
+  const struct {
+    const char* item;
+    std::uint64_t tick;
+    std::uint32_t arrival;
+  } cases[] = {{"5:up", 5, 0},
+               {"5.0:up", 5, 0},
+               {"5.1:up", 5, 1},
+               {"0.2:left", 0, 2},
+               {"7.4294967295:y", 7, 4294967295u}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    const TimedKey parsed = parse_key_press(c.item);
+    EXPECT_EQ(parsed.tick, c.tick);
+    EXPECT_EQ(parsed.arrival, c.arrival);
+  }
+  for (const char* bad :
+       {"0:up", "0.0:up", "5.:up", "5.x:up", "5.-1:up", "5.4294967296:up", ".1:up", "5.1.1:up"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(parse_key_press(bad), std::invalid_argument);
   }
 }
 
 TEST(KeyPresses, ListKeepsTheOrderGiven) {
   const std::vector<TimedKey> keys = parse_key_list("9:right,3:up,9:left");
   ASSERT_EQ(keys.size(), 3u);
-  EXPECT_EQ(keys[0].first, 9u);
-  EXPECT_EQ(keys[0].second.scan, kScanRight);
-  EXPECT_EQ(keys[1].first, 3u);
-  EXPECT_EQ(keys[2].second.scan, kScanLeft);
+  EXPECT_EQ(keys[0].tick, 9u);
+  EXPECT_EQ(keys[0].key.scan, kScanRight);
+  EXPECT_EQ(keys[1].tick, 3u);
+  EXPECT_EQ(keys[2].key.scan, kScanLeft);
   EXPECT_TRUE(parse_key_list("").empty());
 }
 
@@ -159,8 +181,8 @@ TEST(KeyPresses, FormattedListReadsBackAsItsItems) {
   for (std::size_t i = 0; i < items.size(); ++i) {
     SCOPED_TRACE(items[i].second);
     const TimedKey alone = parse_key_press(std::to_string(items[i].first) + ":" + items[i].second);
-    EXPECT_EQ(keys[i].first, alone.first);
-    EXPECT_TRUE(same_key(keys[i].second, alone.second));
+    EXPECT_EQ(keys[i].tick, alone.tick);
+    EXPECT_TRUE(same_key(keys[i].key, alone.key));
   }
 }
 

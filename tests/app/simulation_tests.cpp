@@ -165,6 +165,27 @@ TEST_F(SimulationFiles, EventsArrivingTogetherAreAllDeliveredAtOnePoll) {
   }
 }
 
+// Three Left presses within tick 60, while the flight waits for tick 61: written as
+// separate arrivals they are three polls apart and add up; at one moment they merge.
+TEST_F(SimulationFiles, SeparateArrivalsWithinATickAddUp) {
+  const struct {
+    const char* keys;
+    const char* ship_col;  // at the frame of tick 61
+  } cases[] = {
+      {"41:space,60.1:left,60.2:left,60.3:left", "17"},
+      {"41:space,60.1:left,60.1:left,60.1:left", "19"},
+      {"41:space,61:left,61:left,61:left", "19"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    std::string col = "<no frame>";
+    for (const std::string& frame : records(run(with_keys(c.keys, 62)), "frame")) {
+      if (field(frame, "tick") == "61") col = field(frame, "ship_col");
+    }
+    EXPECT_EQ(col, c.ship_col);
+  }
+}
+
 TEST_F(SimulationFiles, TickLimitStopsAsTheClockWouldPassIt) {
   for (const std::uint64_t limit : {0u, 1u, 250u}) {
     SCOPED_TRACE(limit);

@@ -83,16 +83,29 @@ std::optional<std::uint64_t> parse_count(std::string_view text) {
 TimedKey parse_key_press(std::string_view item) {
   const auto colon = item.find(':');
   if (colon == std::string_view::npos) {
-    throw std::invalid_argument("key press " + quoted(item) + " is not TICK:KEY[+MOD...]");
+    throw std::invalid_argument("key press " + quoted(item) + " is not TICK[.N]:KEY[+MOD...]");
   }
-  const std::string_view tick_text = item.substr(0, colon);
+  // TICK, or TICK.N for the n-th separate arrival within the tick.
+  const std::string_view moment = item.substr(0, colon);
+  const std::string_view tick_text = moment.substr(0, moment.find('.'));
   const auto tick = parse_count(tick_text);
   if (!tick) {
     throw std::invalid_argument("key press " + quoted(item) + ": " + quoted(tick_text) +
                                 " is not a tick number");
   }
-  if (*tick < 1) {
-    throw std::invalid_argument("key press " + quoted(item) + ": keys arrive from tick 1 on");
+  std::uint64_t arrival = 0;
+  if (tick_text.size() < moment.size()) {
+    const std::string_view arrival_text = moment.substr(tick_text.size() + 1);
+    const auto count = parse_count(arrival_text);
+    if (!count || *count > UINT32_MAX) {
+      throw std::invalid_argument("key press " + quoted(item) + ": " + quoted(arrival_text) +
+                                  " is not an arrival number");
+    }
+    arrival = *count;
+  }
+  if (*tick < 1 && arrival == 0) {
+    throw std::invalid_argument("key press " + quoted(item) +
+                                ": keys arrive with the clock from tick 1 on");
   }
   std::string_view rest = item.substr(colon + 1);
   const std::string_view key_name = rest.substr(0, rest.find('+'));
@@ -115,7 +128,7 @@ TimedKey parse_key_press(std::string_view item) {
     key->shift = static_cast<std::uint8_t>(key->shift | *bit);
     rest.remove_prefix(name.size());
   }
-  return {*tick, *key};
+  return {.tick = *tick, .key = *key, .arrival = static_cast<std::uint32_t>(arrival)};
 }
 
 std::vector<TimedKey> parse_key_list(std::string_view list) {

@@ -1,4 +1,4 @@
-// Key presses written on the simulator's command line: TICK:KEY[+MOD...], the way a
+// Key presses written on the simulator's command line: TICK[.N]:KEY[+MOD...], the way a
 // player's keyboard would have reported them to the key traps.
 #pragma once
 
@@ -13,8 +13,14 @@
 
 namespace lh {
 
-// A key press and the simulation tick at which it arrives.
-using TimedKey = std::pair<std::uint64_t, KeyPress>;
+// A key press and when it arrives: with the clock's move into its tick (arrival 0),
+// or as the n-th separate arrival within the tick, woken out of an idle and followed
+// by the game's polls (arrival n >= 1).
+struct TimedKey {
+  std::uint64_t tick = 0;  // simulation tick
+  KeyPress key;
+  std::uint32_t arrival = 0;
+};
 
 // The key a name stands for: up, down, left, right (numeric keypad), cup, cdown, cleft,
 // cright (separate cursor block), esc, enter, space, or one printable ASCII character
@@ -24,7 +30,7 @@ std::optional<KeyPress> key_of_name(std::string_view name);
 // The shift-state bit a modifier name stands for (shift, ctrl, alt, numlock, capslock).
 std::optional<std::uint8_t> modifier_bit(std::string_view name);
 
-// One TICK:KEY[+MOD...] item. Throws std::invalid_argument naming the fault.
+// One TICK[.N]:KEY[+MOD...] item. Throws std::invalid_argument naming the fault.
 TimedKey parse_key_press(std::string_view item);
 
 // A comma-separated list of items, in the order given; "" is no key at all.

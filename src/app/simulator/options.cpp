@@ -167,7 +167,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
   auto* start = app.add_option("--start", start_text, "time of day at tick 0 (12:00:00)")
                     ->type_name("HH:MM:SS[.cc]");
   auto* keys = app.add_option("--keys", keys_text, "comma-separated key presses (none)")
-                   ->type_name("TICK:KEY[+MOD...],...");
+                   ->type_name("TICK[.N]:KEY[+MOD...],...");
   auto* keys_file =
       app.add_option("--keys-file", keys_file_text,
                      "more key presses, as for --keys, one or more a line, # comments; - is "

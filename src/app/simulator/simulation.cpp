@@ -178,7 +178,9 @@ struct Simulation::Impl final : GameObserver {
 };
 
 Simulation::Simulation(SimOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {
-  for (const auto& [tick, key] : impl_->options.keys) impl_->backend.schedule_key(tick, key);
+  for (const TimedKey& timed : impl_->options.keys) {
+    impl_->backend.schedule_key(timed.tick, timed.key, timed.arrival);
+  }
   impl_->schedule_demo();
   impl_->backend.set_tick_hook(
       [impl = impl_.get()](std::uint64_t tick) { impl->leaving_tick(tick); });

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/demo/demo_file.h"
+#include "app/simulator/key_list.h"
 #include "game/game.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/platform.h"
@@ -20,7 +21,7 @@ namespace lh {
 
 struct SimOptions {
   std::uint32_t start_tick = HeadlessBackend::kNoonTick;  // time-of-day tick at tick 0
-  std::vector<std::pair<std::uint64_t, KeyPress>> keys;   // arrivals, in the order given
+  std::vector<TimedKey> keys;                             // arrivals, in the order given
   int16 checkpoint = 0;          // checkpoint of the first run (0, 1000, 2000, 3000, 4000)
   std::uint64_t ticks = 100000;  // stop when the clock would advance past this tick
   std::string trace_path;        // JSON Lines trace; "-" is standard output; "" none
