@@ -73,6 +73,11 @@ std::uint64_t cell_pattern(const std::uint8_t* top_left, std::size_t stride) {
 }
 #else
 std::uint64_t cell_pattern(const std::uint8_t* top_left, std::size_t stride) {
+  return cell_pattern_by_pixel(top_left, stride);
+}
+#endif
+
+std::uint64_t cell_pattern_by_pixel(const std::uint8_t* top_left, std::size_t stride) {
   std::uint64_t pattern = 0;
   for (std::size_t r = 0; r < 8; ++r) {
     for (std::size_t x = 0; x < 8; ++x) {
@@ -81,7 +86,6 @@ std::uint64_t cell_pattern(const std::uint8_t* top_left, std::size_t stride) {
   }
   return pattern;
 }
-#endif
 
 int recognise_pattern(std::uint64_t pattern) {
   return kGlyphTable.find(pattern);

@@ -14,6 +14,9 @@ namespace lh {
 // (0 the leftmost). A pixel counts as set when its attribute is not 0.
 // top_left points at the cell's first pixel; stride is the raster's row length.
 std::uint64_t cell_pattern(const std::uint8_t* top_left, std::size_t stride);
+// The same, one pixel at a time: what cell_pattern is where the processor offers no
+// SSE2 (a browser's WebAssembly), and the reference it is tested against.
+std::uint64_t cell_pattern_by_pixel(const std::uint8_t* top_left, std::size_t stride);
 
 // The same 64 bits for a glyph of the font (whose rows keep the leftmost pixel in
 // bit 7, hence the mirroring).

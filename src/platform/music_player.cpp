@@ -1,43 +1,13 @@
 #include "platform/music_player.h"
 
 #include <array>
-#include <atomic>
 #include <mutex>
 #include <stdexcept>
-#include <thread>
 #include <utility>
 
 #include "platform/music_parser.h"
 
 namespace lh {
-namespace {
-
-// Guards the note queue, its counted-entry count and the entry now sounding between
-// the game thread and the playback side. Every hold is a few instructions (one
-// entry in or out, one tick), never a wait or a rendered sample, so the playback
-// side spins only briefly and yields the processor if the game thread was
-// pre-empted while holding it.
-class QueueLock {
- public:
-  void lock() noexcept {
-    int spins = 0;
-    while (locked_.exchange(true, std::memory_order_acquire)) {
-      while (locked_.load(std::memory_order_relaxed)) {
-        if (++spins > kSpinsBeforeYield) {
-          std::this_thread::yield();
-        }
-      }
-    }
-  }
-  void unlock() noexcept { locked_.store(false, std::memory_order_release); }
-
- private:
-  static constexpr int kSpinsBeforeYield = 64;  // a hold is far shorter than this
-  std::atomic<bool> locked_{false};             // held by whichever side touches the queue
-};
-
-}  // namespace
-
 struct MusicPlayer::State {
   State(TimePort& time_in, EventSink& events_in, MusicEventLink& link_in)
       : time(time_in), events(events_in), link(link_in) {}
@@ -52,7 +22,10 @@ struct MusicPlayer::State {
   MusicSettings settings;  // game thread only: persists from one string to the next
   std::function<void(std::string_view)> play_observer;  // the simulator's trace
 
-  mutable QueueLock lock;                     // guards everything below
+  // Guards everything below between the game thread and the playback side. Every
+  // hold is a few instructions (one entry in or out, one tick), never a wait or a
+  // rendered sample.
+  mutable std::mutex lock;
   std::array<NoteEntry, kQueueSize> queue{};  // note_queue, a ring
   std::size_t head = 0;                       // index of the oldest queued entry
   std::size_t count = 0;                      // entries queued
