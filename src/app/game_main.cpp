@@ -14,6 +14,7 @@
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/backend/sdl/sdl_session.h"
 #include "platform/backend/sdl/sdl_video.h"
+#include "platform/backend/sdl/stop_signals.h"
 #include "platform/platform.h"
 
 namespace {
@@ -59,6 +60,7 @@ int run_game() {
 
 int main(int /*argc*/, char* /*argv*/[]) {
   lh::secure_standard_streams();
+  lh::catch_stop_signals();
   const int status = run_game();
   SDL_Quit();
   return status;

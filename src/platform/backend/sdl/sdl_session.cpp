@@ -3,10 +3,10 @@
 #include <SDL.h>
 
 #include <atomic>
-#include <csignal>
 #include <utility>
 
 #include "platform/backend/sdl/sdl_keyboard.h"
+#include "platform/backend/sdl/stop_signals.h"
 
 namespace lh {
 
@@ -16,33 +16,12 @@ constexpr Uint32 kNoEvent = static_cast<Uint32>(-1);  // SDL_RegisterEvents foun
 // Without a wake event the window looks for new pictures this often instead.
 constexpr int kPollWithoutWakeMs = 10;
 
-// The back end that SIGINT and SIGTERM ask to quit, while a session runs.
-std::atomic<SdlBackend*> stop_signal_target{nullptr};
-
-// A stop signal ends the game as closing the window does; the game thread acts on it
-// at its next idle point. The handler is installed for one signal each: a second
-// Ctrl+C while the game is ending takes the system's default way out.
-void on_stop_signal(int /*signal*/) {
-  if (SdlBackend* backend = stop_signal_target.load()) backend->request_quit();
-}
-
-void catch_stop_signals(SdlBackend* backend) {
-  stop_signal_target.store(backend);
-  struct sigaction action {};
-  action.sa_handler = backend != nullptr ? &on_stop_signal : SIG_DFL;
-  action.sa_flags = static_cast<int>(SA_RESETHAND | SA_RESTART);
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-}
-
 }  // namespace
 
 SdlSession::SdlSession() : wake_event_(SDL_RegisterEvents(1)) {}
 
 SdlSession::~SdlSession() {
   if (game_thread_.joinable()) game_thread_.join();
-  catch_stop_signals(nullptr);
 }
 
 std::function<void()> SdlSession::picture_signal() {
@@ -84,15 +63,18 @@ bool SdlSession::handle(const SDL_Event& event, SdlVideo& video, SdlBackend& bac
       return false;
     case SDL_KEYDOWN:  // presses and automatic repeats alike; releases are ignored
       if (is_fullscreen_toggle(event.key.keysym)) {
-        if (event.key.repeat == 0) video.toggle_fullscreen();
-        return true;
+        // Noted only: the switch waits until every waiting event has been read.
+        if (event.key.repeat == 0) fullscreen_toggle_pending_ = !fullscreen_toggle_pending_;
+        return false;
       }
       if (const auto press = pc_key_press(event.key.keysym)) keys.key_arrival(*press);
       return false;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          video.keep_within_limits();
+          return true;
+        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
           return true;
@@ -111,7 +93,7 @@ bool SdlSession::handle(const SDL_Event& event, SdlVideo& video, SdlBackend& bac
 
 void SdlSession::run_window(SdlVideo& video, SdlBackend& backend, KeyArrivalPort& keys,
                             PictureExchange& pictures) {
-  catch_stop_signals(&backend);
+  send_stop_signals_to(&backend);
   SDL_StopTextInput();  // keys arrive as key events only, never held by an input method
   while (!game_ended_.load(std::memory_order_acquire)) {
     SDL_Event event{};
@@ -125,11 +107,21 @@ void SdlSession::run_window(SdlVideo& video, SdlBackend& backend, KeyArrivalPort
     }
     bool redraw = woken && handle(event, video, backend, keys);
     while (SDL_PollEvent(&event) != 0) redraw = handle(event, video, backend, keys) || redraw;
+    // Without a window manager each switch of full screen holds this thread for about
+    // a tenth of a second while SDL waits for an answer that never comes. Switching
+    // once, after the keys that came meanwhile have gone to the game, keeps those keys
+    // prompt however fast the toggle keys come; an even number of them cancels out.
+    if (fullscreen_toggle_pending_) {
+      fullscreen_toggle_pending_ = false;
+      video.toggle_fullscreen();
+      redraw = true;
+    }
     // Presents only when a new picture came or the window needs drawing again, so a
     // display without vsync is never drawn more often than the game draws.
     const bool fresh = pictures.take_newest();
     if (fresh || redraw) video.present(pictures.front());
   }
+  send_stop_signals_to(nullptr);  // the back end is about to go
 }
 
 }  // namespace lh

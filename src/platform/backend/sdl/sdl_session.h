@@ -41,11 +41,12 @@ class SdlSession {
   // One event: true when the picture must be drawn again.
   bool handle(const SDL_Event& event, SdlVideo& video, SdlBackend& backend, KeyArrivalPort& keys);
 
-  Uint32 wake_event_ = 0;                  // a picture is waiting or the game has ended
-  std::atomic<bool> wake_pending_{false};  // a wake event is queued and not yet seen
-  std::atomic<bool> game_ended_{false};    // the game thread has returned
-  int exit_status_ = 0;                    // the game's status, valid once it ended
-  std::thread game_thread_;                // runs the game
+  Uint32 wake_event_ = 0;                   // a picture is waiting or the game has ended
+  std::atomic<bool> wake_pending_{false};   // a wake event is queued and not yet seen
+  std::atomic<bool> game_ended_{false};     // the game thread has returned
+  bool fullscreen_toggle_pending_ = false;  // an odd number of toggle keys not yet acted on
+  int exit_status_ = 0;                     // the game's status, valid once it ended
+  std::thread game_thread_;                 // runs the game
 };
 
 }  // namespace lh

@@ -21,6 +21,25 @@ constexpr std::size_t kArgbBytes = 4;      // bytes of one 0xAARRGGBB pixel
 // rest; at 4K full screen that is a factor of 1.5, still crisp.
 constexpr int kLargestPrescale = 6;
 
+// The window's size when the displays' sizes cannot be read: 4 x 4K, the 8K of the
+// largest displays made.
+constexpr PixelSize kLargestWindowFallback = {7680, 4320};
+
+// The largest display's full size: no window of the game needs to be larger. Beyond it
+// a software renderer spends cores and hundreds of megabytes on every picture, and
+// near 32767 x 32767 it crashes.
+PixelSize largest_display() {
+  PixelSize largest;
+  for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(display, &bounds) != 0) continue;
+    largest.width = std::max(largest.width, bounds.w);
+    largest.height = std::max(largest.height, bounds.h);
+  }
+  if (largest.width <= 0 || largest.height <= 0) return kLargestWindowFallback;
+  return largest;
+}
+
 // The usable part of the first display (without panels and docks), or its whole mode.
 PixelSize usable_desktop() {
   SDL_Rect bounds{};
@@ -77,14 +96,21 @@ std::unique_ptr<SdlVideo> SdlVideo::open(std::string& error) {
     error = SDL_GetError();
     return nullptr;
   }
+  video->largest_target_ = kLargestWindowFallback;
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(video->renderer_, &info) == 0 && info.max_texture_width > 0 &&
       info.max_texture_height > 0) {
     video->largest_factor_ = std::max(1, std::min(info.max_texture_width / kScreenWidth,
                                                   info.max_texture_height / kScreenHeight));
+    video->largest_target_ = {info.max_texture_width, info.max_texture_height};
   } else {
     video->largest_factor_ = kLargestPrescale;
   }
+  const PixelSize display = largest_display();
+  video->largest_window_ = {std::min(display.width, video->largest_target_.width),
+                            std::min(display.height, video->largest_target_.height)};
+  SDL_SetWindowMaximumSize(video->window_, video->largest_window_.width,
+                           video->largest_window_.height);
   video->largest_factor_ = std::min(video->largest_factor_, kLargestPrescale);
   if (video->enlarged_texture(1) == nullptr) {
     error = SDL_GetError();
@@ -140,8 +166,30 @@ void SdlVideo::fill_bars(PixelSize output, const PixelRect& area) {
   SDL_RenderFillRects(renderer_, bars.data(), static_cast<int>(bars.size()));
 }
 
+bool SdlVideo::within_limits() const {
+  PixelSize size;
+  PixelSize pixels;
+  SDL_GetWindowSize(window_, &size.width, &size.height);
+  SDL_GetWindowSizeInPixels(window_, &pixels.width, &pixels.height);
+  return size.width <= largest_window_.width && size.height <= largest_window_.height &&
+         pixels.width <= largest_target_.width && pixels.height <= largest_target_.height;
+}
+
+void SdlVideo::keep_within_limits() {
+  if (within_limits()) return;
+  // The maximum size is a request to the window manager, and without one (or with
+  // one that ignores it) anyone may make the window larger: take it back.
+  PixelSize size;
+  SDL_GetWindowSize(window_, &size.width, &size.height);
+  SDL_SetWindowSize(window_, std::min(size.width, largest_window_.width),
+                    std::min(size.height, largest_window_.height));
+}
+
 void SdlVideo::present(const Picture& picture) {
-  if (minimised()) return;
+  // Nothing is drawn into a window larger than the renderer can take, until it is
+  // back within bounds. The window's own size is asked, not the renderer's: a
+  // software renderer would make its whole frame buffer just to answer.
+  if (minimised() || !within_limits()) return;
   PixelSize output;
   if (SDL_GetRendererOutputSize(renderer_, &output.width, &output.height) != 0) return;
   const PixelRect area = picture_area(output);

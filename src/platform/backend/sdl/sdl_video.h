@@ -35,6 +35,9 @@ class SdlVideo {
   // The renderer lost its textures (device or target reset): make them again.
   void recreate_textures();
   void toggle_fullscreen();
+  // After the window's size changed: one larger than the largest display, or than the
+  // renderer can draw into, is made smaller again.
+  void keep_within_limits();
   bool minimised() const;
 
  private:
@@ -43,6 +46,9 @@ class SdlVideo {
   // null if the renderer cannot make it.
   SDL_Texture* enlarged_texture(int factor);
   void fill_bars(PixelSize output, const PixelRect& area);
+  // The window is no larger than largest_window_, its pixels no more than
+  // largest_target_.
+  bool within_limits() const;
 
   SDL_Window* window_ = nullptr;      // the one window
   SDL_Renderer* renderer_ = nullptr;  // accelerated with vsync where the system offers it
@@ -50,6 +56,8 @@ class SdlVideo {
   int enlarged_factor_ = 0;           // the factor enlarged_ was made for
   int largest_factor_ = 1;            // the largest the renderer's texture size allows
   PixelSize windowed_size_;           // the window's size before it went full screen
+  PixelSize largest_window_;          // the largest display, at most largest_target_
+  PixelSize largest_target_;          // the largest the renderer says it can draw into
 };
 
 }  // namespace lh
