@@ -5,8 +5,10 @@
 
 readonly SKIP=77
 
+# Says what failed, with what the game wrote on standard error, for the log.
 fail() {
   echo "FAIL: $*" >&2
+  [ -s "${work:-}/game.err" ] && sed 's/^/  the game wrote: /' "$work/game.err" >&2
   exit 1
 }
 
@@ -34,11 +36,13 @@ cleanup() {
 trap cleanup EXIT
 
 # Starts Xvfb on a display number it picks itself (no clash with other tests running
-# at the same time) and points DISPLAY at it.
+# at the same time) and points DISPLAY at it. Without -noreset the server starts over
+# each time its last client leaves, and a game starting in that moment finds no
+# display.
 start_x_server() {
   local fifo="$work/displayfd"
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   local number
   read -r -t 20 number <"$fifo" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
@@ -55,9 +59,20 @@ start_game() {
 }
 
 # Waits for the game's window and sets window (its id) and geometry (X Y W H).
+# The first window SDL shows may be replaced by another as the renderer starts (an
+# OpenGL renderer wants a window made for it), so a window counts once the same one
+# is found twice in a row. Asked again and again rather than with --sync: a search
+# that meets a window as it goes away fails on the X error.
 wait_for_window() {
-  window=$(timeout 15 xdotool search --sync --onlyvisible --name '^LUNAR HOPPER$' | head -n 1)
-  [ -n "$window" ] || fail "no window titled LUNAR HOPPER appeared"
+  local deadline=$((SECONDS + 15)) found
+  window=""
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    found=$(xdotool search --onlyvisible --name '^LUNAR HOPPER$' 2>/dev/null | head -n 1)
+    [ -n "$found" ] && [ "$found" = "$window" ] && break
+    window=$found
+    sleep 0.25
+  done
+  { [ -n "$window" ] && [ "$found" = "$window" ]; } || fail "no window titled LUNAR HOPPER stayed open"
   read_geometry
 }
 

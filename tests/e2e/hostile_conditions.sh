@@ -18,6 +18,8 @@ readonly PROMPT_SECONDS=2                     # Escape after them ends the game 
 
 #   case                  start         action           status  stderr lines
 cases=(
+  "closed_stderr          stderr_closed escape           0       -"
+  "stderr_a_broken_pipe   stderr_pipe   escape           0       -"
   "term_during_start_up   default       term_at_once     0       0"
   "hangup                 default       hangup           0       0"
   "inherited_ignored_int  int_ignored   int_then_escape  0       0"
@@ -25,9 +27,20 @@ cases=(
   "fullscreen_toggles     default       toggles          0       0"
 )
 
-# How the game starts. Sound goes to SDL's silent dummy device, which writes nothing.
+# How the game starts. Sound goes to SDL's silent dummy device, which writes nothing,
+# or with standard error closed or a pipe nobody reads, to a device that cannot open:
+# the game then has its "no sound" line to write there.
 launch() {
   case $1 in
+    stderr_closed) SDL_AUDIODRIVER=nonexistent env --default-signal=INT "$GAME" >/dev/null 2>&- & ;;
+    stderr_pipe)
+      local reader writer
+      rm -f "$work/pipe" && mkfifo "$work/pipe"
+      # shellcheck disable=SC2094  # opened for reading only to open it for writing
+      exec {reader}<>"$work/pipe" {writer}>"$work/pipe" {reader}<&-
+      SDL_AUDIODRIVER=nonexistent env --default-signal=INT "$GAME" 2>&"$writer" {writer}>&- &
+      exec {writer}>&-
+      ;;
     default) SDL_AUDIODRIVER=dummy env --default-signal=INT "$GAME" 2>"$work/game.err" & ;;
     int_ignored) SDL_AUDIODRIVER=dummy env --ignore-signal=INT "$GAME" 2>"$work/game.err" & ;;
     *) fail "unknown start $1" ;;
@@ -53,6 +66,10 @@ any_window() {
 # What is done to the game; returns with the game still running or ended.
 act() {
   case $1 in
+    escape)
+      wait_for_window
+      press Escape
+      ;;
     term_at_once)
       # The moment the game can catch SIGTERM; its window must not be there yet.
       local deadline=$((SECONDS + 10))

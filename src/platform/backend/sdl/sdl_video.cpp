@@ -201,6 +201,11 @@ void SdlVideo::present(const Picture& picture) {
   picture_to_argb(picture, enlarged_factor_, static_cast<std::uint32_t*>(pixels),
                   pitch_bytes / static_cast<int>(kArgbBytes));
   SDL_UnlockTexture(texture);
+  // Without a window manager anyone may resize the window at any moment: read the
+  // events once more right before drawing, since the renderer draws at the size the
+  // display has, not the one this thread last heard of.
+  SDL_PumpEvents();
+  if (!within_limits()) return;
 
   fill_bars(output, area);
   const SDL_Rect destination{area.x, area.y, area.width, area.height};
