@@ -3,7 +3,10 @@
 // it, sleeping in between. Nothing else: no game, no sound. Its CPU time and memory
 // are the floor the game's are measured against.
 //
-// usage: lh_window_floor SECONDS
+// With `idle`, the window shows its first picture and then only waits for the window
+// system's events: an idle window, the floor a paused game is measured against.
+//
+// usage: lh_window_floor SECONDS [idle]
 
 #include <SDL.h>
 
@@ -12,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <thread>
 
 #include "platform/pc_timer.h"
@@ -33,6 +37,7 @@ SDL_Point window_size() {
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 60.0;
+  const bool idle = argc > 2 && std::string_view(argv[2]) == "idle";
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "lh_window_floor: %s\n", SDL_GetError());
     return 1;
@@ -62,7 +67,12 @@ int main(int argc, char** argv) {
     SDL_Event event;
     bool quit = false;
     while (SDL_PollEvent(&event) != 0) quit = quit || event.type == SDL_QUIT;
-    if (quit || Clock::now() - start >= std::chrono::duration<double>(seconds)) break;
+    const auto left = std::chrono::duration<double>(seconds) - (Clock::now() - start);
+    if (quit || left <= std::chrono::duration<double>::zero()) break;
+    if (idle && n > 0) {
+      SDL_WaitEventTimeout(nullptr, static_cast<int>(left.count() * 1000) + 1);
+      continue;
+    }
 
     // A new picture: bands that move one pixel per tick.
     void* pixels = nullptr;
