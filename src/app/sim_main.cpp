@@ -1,17 +1,20 @@
 // lunar-hopper-sim: the game on a virtual clock, driven by the command line.
-// Exit status 0 when the program ended or the tick limit stopped it; 2 for bad input.
+// Exit status 0 when the program ended or the tick limit stopped it; 2 for bad input or
+// an output that could not be written; 1 when the simulator itself failed.
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <string>
 #include <utility>
 
 #include "app/simulator/options.h"
+#include "app/simulator/output_file.h"
 #include "app/simulator/simulation.h"
 #include "app/standard_streams.h"
 
 namespace {
 
-constexpr int kExitBadInput = 2;  // a malformed command line or a file that cannot be written
+constexpr int kExitBadInput = 2;  // a malformed command line or an output that cannot be written
 constexpr int kExitInternal = 1;  // the simulator itself failed
 
 int report(const std::string& line, int status) {
@@ -23,6 +26,8 @@ int report(const std::string& line, int status) {
 
 int main(int argc, char** argv) {
   lh::secure_standard_streams();
+  lh::remove_temporary_files_on_signal();
+  std::signal(SIGXFSZ, SIG_IGN);  // a file size limit is a failed write, reported as such
   lh::CommandLine command = lh::parse_command_line(argc, argv);
   switch (command.action) {
     case lh::CommandLine::Action::Help:

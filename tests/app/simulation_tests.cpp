@@ -331,7 +331,8 @@ TEST_F(SimulationFiles, UnwritableOutputIsReportedBeforeAnythingRuns) {
   EXPECT_NE(error.find("missing/dir/title.png"), std::string::npos) << error;
   EXPECT_EQ(error.find('\n'), std::string::npos);
   EXPECT_EQ(simulation.backend().tick(), 0u);
-  EXPECT_EQ(read_file(path("trace.jsonl")), "");
+  // Nothing is left of the trace that could have been written.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 0);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The trace's exact text: number and string forms, the records' keys and their order.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -193,10 +195,10 @@ TEST(TraceFormat, WriterPutsOneRecordOnEachLine) {
   ASSERT_NE(file, nullptr);
   {
     TraceWriter writer(file);
-    writer.event(0, GameEvent::StartUp);
-    writer.play(3, "MBL16");
-    writer.frame(9, GameState{}, false);
-    writer.exit(12, 0);
+    EXPECT_TRUE(writer.event(0, GameEvent::StartUp));
+    EXPECT_TRUE(writer.play(3, "MBL16"));
+    EXPECT_TRUE(writer.frame(9, GameState{}, false));
+    EXPECT_TRUE(writer.exit(12, 0));
   }
   std::rewind(file);
   std::string text;
@@ -213,6 +215,17 @@ TEST(TraceFormat, WriterPutsOneRecordOnEachLine) {
   EXPECT_EQ(lines[1], R"({"tick":3,"event":"play","text":"MBL16"})");
   EXPECT_EQ(lines[2].rfind(R"({"tick":9,"event":"frame","high_score":0,)", 0), 0u);
   EXPECT_EQ(lines[3], R"({"tick":12,"event":"exit","status":0})");
+}
+
+TEST(TraceFormat, ARecordTheFileRefusesIsReported) {
+  std::FILE* full = std::fopen("/dev/full", "w");  // every write fails: no space left
+  ASSERT_NE(full, nullptr);
+  std::setvbuf(full, nullptr, _IONBF, 0);
+  TraceWriter writer(full);
+  errno = 0;
+  EXPECT_FALSE(writer.event(0, GameEvent::StartUp));
+  EXPECT_EQ(errno, ENOSPC);
+  std::fclose(full);
 }
 
 }  // namespace

@@ -1,19 +1,19 @@
 #include "app/simulator/simulation.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 
+#include "app/simulator/output_file.h"
 #include "app/simulator/screen_files.h"
 #include "app/simulator/trace_writer.h"
 #include "app/simulator/wav_writer.h"
+#include "platform/music_player.h"
+#include "platform/playback_timing.h"
 
 namespace lh {
 namespace {
@@ -24,22 +24,28 @@ constexpr std::size_t kTraceBufferBytes = 1 << 16;  // a frame record is about 1
 // Thrown from the tick hook when the clock would pass the --ticks limit.
 struct TickLimitReached {};
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
+// Thrown where an output could not be written: the run stops at the first failure.
+struct OutputFailure {
+  std::string message;  // one line naming the file and the reason
 };
-using OwnedFile = std::unique_ptr<std::FILE, FileCloser>;
 
-std::string cannot_write(std::string_view what, const std::string& path, int error) {
-  return std::string(kProgramName) + ": cannot write " + std::string(what) + " " + path + ": " +
-         std::strerror(error);
+// The samples of a run of n ticks: the playback ticks of each tick, at the file's rate.
+constexpr std::uint64_t samples_of_ticks(std::uint64_t ticks) {
+  return tick_start_sample(ticks * kPlaybackTicksPerClockTick, HeadlessBackend::kSampleRate);
 }
 
-// Replaces the whole content of an open file.
-bool replace_contents(std::FILE* file, const std::string& bytes) {
-  std::rewind(file);
-  if (::ftruncate(::fileno(file), 0) != 0) return false;
-  return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
+// The longest --ticks whose speaker output fits in a WAV file.
+constexpr std::uint64_t longest_wav_run() {
+  std::uint64_t fits = 0;
+  std::uint64_t too_long = std::uint64_t{1} << 32;
+  while (too_long - fits > 1) {
+    const std::uint64_t middle = fits + (too_long - fits) / 2;
+    (samples_of_ticks(middle) <= kMaxWavSamples ? fits : too_long) = middle;
+  }
+  return fits;
 }
+constexpr std::uint64_t kLongestWavRun = longest_wav_run();
+static_assert(kLongestWavRun == 814545, "about 12 h 26 min of game time fill 4 GiB");
 
 }  // namespace
 
@@ -51,98 +57,162 @@ struct Simulation::Impl final : GameObserver {
         platform(backend),
         game(platform, this) {}
 
-  // A --screen request and where it goes.
-  struct ScreenCapture {
-    std::uint64_t tick;    // written as the clock leaves this tick
-    std::string path;      // the file named on the command line
-    ScreenFormat format;   // .png picture or .txt cells
-    bool written = false;  // each request is written once
+  // A --screen file and the picture it is to hold.
+  struct ScreenOutput {
+    std::unique_ptr<OutputFile> file;  // where it goes
+    std::uint64_t tick;                // written as the clock leaves this tick
+    ScreenFormat format;               // .png picture or .txt cells
   };
 
   void on_event(GameEvent event) override {
-    if (trace) trace->event(backend.tick(), event);
+    if (trace) traced(trace->event(backend.tick(), event));
     if (event_observer) event_observer(event);
   }
 
   void on_frame(const GameState& state, bool hit) override {
-    if (trace) trace->frame(backend.tick(), state, hit);
+    if (trace) traced(trace->frame(backend.tick(), state, hit));
     if (frame_observer) frame_observer(state, hit);
   }
 
-  // The clock is about to leave tick n: take the pictures of n, then stop at the limit.
+  // Stops the run at the first record the trace file refused.
+  void traced(bool written) const {
+    if (!written) throw OutputFailure{trace_file->cannot_write(errno)};
+  }
+
+  // The clock is about to leave tick n: the pictures of n, the sound so far, then the
+  // stop at the limit.
   void leaving_tick(std::uint64_t tick) {
-    while (next_capture < captures.size() && captures[next_capture].tick <= tick) {
-      write_capture(captures[next_capture++]);
+    while (next_screen < screens.size() && screens[next_screen].tick <= tick) {
+      write_screen(screens[next_screen++]);
     }
+    write_sound();
     if (tick >= options.ticks) throw TickLimitReached{};
   }
 
-  void write_capture(ScreenCapture& capture) {
-    capture.written = true;
-    std::FILE* file = screen_files.at(capture.path).get();
-    if (!replace_contents(file, screen_file_bytes(platform.screen, capture.format)) &&
-        output_error.empty()) {
-      output_error = cannot_write("screen file", capture.path, errno);
+  // A picture goes into its file at once, complete, and the file into its place.
+  void write_screen(ScreenOutput& screen) {
+    const std::string bytes = screen_file_bytes(platform.screen, screen.format);
+    std::string error;
+    std::FILE* file = screen.file->open(error);
+    if (file == nullptr) throw OutputFailure{error};
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+      throw OutputFailure{screen.file->cannot_write(errno)};
     }
+    if (error = screen.file->commit(); !error.empty()) throw OutputFailure{error};
   }
 
-  std::string open_outputs() {
-    outputs_opened = true;
+  // The speaker output made since the last call, appended to the sound file.
+  void write_sound() {
+    if (!wav) return;
+    if (!wav->write(backend.samples())) throw OutputFailure{wav_file->cannot_write(errno)};
+    backend.clear_samples();
+  }
+
+  // Whether two outputs would write one file; then the message that refuses the run.
+  static std::string collision(std::string_view option_a, const OutputFile& a,
+                               std::string_view option_b, const OutputFile& b) {
+    if (!a.same_file(b)) return {};
+    return std::string(kProgramName) + ": " + std::string(option_a) + " " + a.path() + " and " +
+           std::string(option_b) + " " + b.path() + " are one file";
+  }
+
+  // Every output, checked before any is touched. The pictures of one file are one
+  // output holding the later picture; two different outputs on one file are refused.
+  std::string check_outputs() {
+    if (!options.wav_path.empty() && options.ticks > kLongestWavRun) {
+      return std::string(kProgramName) + ": --wav: the sound of " + std::to_string(options.ticks) +
+             " ticks would not fit in a WAV file; --ticks can be at most " +
+             std::to_string(kLongestWavRun) + " with --wav";
+    }
     if (!options.trace_path.empty()) {
-      std::FILE* file = stdout;
-      if (options.trace_path != "-") {
-        trace_file.reset(std::fopen(options.trace_path.c_str(), "wb"));
-        if (!trace_file) return cannot_write("trace file", options.trace_path, errno);
-        file = trace_file.get();
-        // Standard output keeps the buffer it has; a file of our own gets a large one.
-        std::setvbuf(file, nullptr, _IOFBF, kTraceBufferBytes);
+      trace_file = std::make_unique<OutputFile>("trace file", options.trace_path);
+    }
+    if (!options.wav_path.empty()) {
+      wav_file = std::make_unique<OutputFile>("sound file", options.wav_path);
+    }
+    std::vector<std::pair<std::uint64_t, std::string>> requests = options.screens;
+    // By tick, and in the order given within a tick: the last request of a file wins.
+    std::stable_sort(requests.begin(), requests.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [tick, path] : requests) {
+      auto file = std::make_unique<OutputFile>("screen file", path);
+      const auto same = std::find_if(screens.begin(), screens.end(), [&](const ScreenOutput& s) {
+        return s.file->same_file(*file);
+      });
+      if (same != screens.end()) {
+        same->tick = tick;
+        same->format = screen_format_of(path);
+      } else {
+        screens.push_back({std::move(file), tick, screen_format_of(path)});
       }
+    }
+    std::stable_sort(screens.begin(), screens.end(),
+                     [](const ScreenOutput& a, const ScreenOutput& b) { return a.tick < b.tick; });
+    for (const ScreenOutput& screen : screens) {
+      if (trace_file) {
+        if (auto error = collision("--trace", *trace_file, "--screen", *screen.file);
+            !error.empty()) {
+          return error;
+        }
+      }
+      if (wav_file) {
+        if (auto error = collision("--screen", *screen.file, "--wav", *wav_file); !error.empty()) {
+          return error;
+        }
+      }
+    }
+    if (trace_file && wav_file) return collision("--trace", *trace_file, "--wav", *wav_file);
+    return {};
+  }
+
+  // Makes sure every output can be written, in the order of the options, before any
+  // is: the trace and the sound stay open, each picture's folder is tried.
+  std::string prepare_outputs() {
+    if (trace_file) {
+      if (auto error = trace_file->prepare(true); !error.empty()) return error;
+    }
+    for (ScreenOutput& screen : screens) {
+      if (auto error = screen.file->prepare(false); !error.empty()) return error;
+    }
+    if (wav_file) {
+      if (auto error = wav_file->prepare(true); !error.empty()) return error;
+    }
+    std::string error;
+    if (trace_file) {
+      std::FILE* file = trace_file->open(error);
+      // Standard output keeps the buffer it has; a file of our own gets a large one.
+      if (options.trace_path != "-") std::setvbuf(file, nullptr, _IOFBF, kTraceBufferBytes);
       trace.emplace(file);
     }
-    for (const auto& [tick, path] : options.screens) {
-      if (!screen_files.contains(path)) {
-        OwnedFile file(std::fopen(path.c_str(), "wb"));
-        if (!file) return cannot_write("screen file", path, errno);
-        screen_files.emplace(path, std::move(file));
-      }
-      captures.push_back({tick, path, screen_format_of(path)});
-    }
-    // Pictures of the same tick are written in the order given.
-    std::stable_sort(
-        captures.begin(), captures.end(),
-        [](const ScreenCapture& a, const ScreenCapture& b) { return a.tick < b.tick; });
-    if (!options.wav_path.empty()) {
-      wav_file.reset(std::fopen(options.wav_path.c_str(), "wb"));
-      if (!wav_file) return cannot_write("sound file", options.wav_path, errno);
+    if (wav_file) {
+      std::FILE* file = wav_file->open(error);
+      wav.emplace(file, HeadlessBackend::kSampleRate, wav_file->seekable());
+      if (!wav->begin()) return wav_file->cannot_write(errno);
     }
     return {};
   }
 
-  // The program's end or the stop: the pictures still due, the sound, the trace's end.
+  std::string open_outputs() {
+    outputs_opened = true;
+    std::string error = check_outputs();
+    if (error.empty()) error = prepare_outputs();
+    if (!error.empty()) discard_outputs();
+    return error;
+  }
+
+  // The program's end or the stop: the pictures still due, the rest of the sound, and
+  // each file put in its place once complete.
   void finish_outputs() {
-    for (ScreenCapture& capture : captures) {
-      if (!capture.written) write_capture(capture);
-    }
-    next_capture = captures.size();
-    for (auto& [path, file] : screen_files) {
-      if (std::fclose(file.release()) != 0 && output_error.empty()) {
-        output_error = cannot_write("screen file", path, errno);
-      }
-    }
-    if (wav_file) {
-      const bool written =
-          write_wav(wav_file.get(), HeadlessBackend::kSampleRate, backend.samples());
-      if ((std::fclose(wav_file.release()) != 0 || !written) && output_error.empty()) {
-        output_error = cannot_write("sound file", options.wav_path, errno);
-      }
+    while (next_screen < screens.size()) write_screen(screens[next_screen++]);
+    if (wav) {
+      write_sound();
+      if (!wav->finish()) throw OutputFailure{wav_file->cannot_write(errno)};
+      wav.reset();
+      if (auto error = wav_file->commit(); !error.empty()) throw OutputFailure{error};
     }
     if (trace) {
       trace.reset();
-      const bool closed =
-          trace_file ? std::fclose(trace_file.release()) == 0 : std::fflush(stdout) == 0;
-      if (!closed && output_error.empty()) {
-        output_error = cannot_write("trace file", options.trace_path, errno);
-      }
+      if (auto error = trace_file->commit(); !error.empty()) throw OutputFailure{error};
     }
   }
 
@@ -159,6 +229,16 @@ struct Simulation::Impl final : GameObserver {
     backend.set_quit_action([this] { game.quit_game(); });
   }
 
+  // What is not complete is removed; files already in their place stay.
+  void discard_outputs() {
+    trace.reset();
+    wav.reset();
+    trace_file.reset();
+    wav_file.reset();
+    screens.clear();
+    next_screen = 0;
+  }
+
   SimOptions options;       // what to simulate and which files to write
   HeadlessBackend backend;  // the virtual clock and the scheduled keys
   Platform platform;        // the services the game calls
@@ -166,15 +246,14 @@ struct Simulation::Impl final : GameObserver {
   std::function<void(const GameState&, bool)> frame_observer;  // a test's view of the frames
   std::function<void(GameEvent)> event_observer;               // a test's view of the cycle
   std::function<void(std::string_view)> play_observer;         // a test's view of the sounds
-  std::optional<TraceWriter> trace;                            // present with --trace
-  OwnedFile trace_file;                                        // null for standard output
-  std::map<std::string, OwnedFile> screen_files;               // one open file per --screen path
-  std::vector<ScreenCapture> captures;                         // the --screen requests by tick
-  std::size_t next_capture = 0;                                // first request not yet due
-  OwnedFile wav_file;                                          // present with --wav
+  std::unique_ptr<OutputFile> trace_file;                      // present with --trace
+  std::optional<TraceWriter> trace;                            // writes the trace file
+  std::vector<ScreenOutput> screens;                           // the --screen files by tick
+  std::size_t next_screen = 0;                                 // first picture not yet due
+  std::unique_ptr<OutputFile> wav_file;                        // present with --wav
+  std::optional<WavStream> wav;                                // writes the sound file
   bool outputs_opened = false;                                 // open_outputs has run
   bool has_run = false;                                        // run() may be called once
-  std::string output_error;                                    // first failure to write an output
 };
 
 Simulation::Simulation(SimOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {
@@ -185,7 +264,7 @@ Simulation::Simulation(SimOptions options) : impl_(std::make_unique<Impl>(std::m
   impl_->backend.set_tick_hook(
       [impl = impl_.get()](std::uint64_t tick) { impl->leaving_tick(tick); });
   impl_->platform.music.set_play_observer([impl = impl_.get()](std::string_view music) {
-    if (impl->trace) impl->trace->play(impl->backend.tick(), music);
+    if (impl->trace) impl->traced(impl->trace->play(impl->backend.tick(), music));
     if (impl->play_observer) impl->play_observer(music);
   });
 }
@@ -205,21 +284,26 @@ SimResult Simulation::run() {
   }
   SimResult result;
   try {
-    impl.game.start_up();
-    impl.game.state().checkpoint = impl.options.checkpoint;
-    impl.game.run_from(Step::RunStart);
-  } catch (const ProgramEnd& end) {
-    result.ended = true;
-    result.exit_status = end.status;
-    if (impl.trace) impl.trace->exit(impl.backend.tick(), end.status);
-  } catch (const TickLimitReached&) {
-    if (impl.trace) impl.trace->stop(impl.backend.tick());
-  } catch (const SimulationStop&) {
-    if (impl.trace) impl.trace->stop(impl.backend.tick());
+    try {
+      impl.game.start_up();
+      impl.game.state().checkpoint = impl.options.checkpoint;
+      impl.game.run_from(Step::RunStart);
+    } catch (const ProgramEnd& end) {
+      result.ended = true;
+      result.exit_status = end.status;
+      if (impl.trace) impl.traced(impl.trace->exit(impl.backend.tick(), end.status));
+    } catch (const TickLimitReached&) {
+      if (impl.trace) impl.traced(impl.trace->stop(impl.backend.tick()));
+    } catch (const SimulationStop&) {
+      if (impl.trace) impl.traced(impl.trace->stop(impl.backend.tick()));
+    }
+    result.last_tick = impl.backend.tick();
+    impl.finish_outputs();
+  } catch (const OutputFailure& failure) {
+    result.last_tick = impl.backend.tick();
+    result.output_error = failure.message;
+    impl.discard_outputs();
   }
-  result.last_tick = impl.backend.tick();
-  impl.finish_outputs();
-  result.output_error = impl.output_error;
   return result;
 }
 

@@ -35,7 +35,7 @@ struct SimResult {
   bool ended = false;   // the program ended (end_program) rather than being stopped
   int exit_status = 0;  // the status passed to end_program
   std::uint64_t last_tick = 0;
-  std::string output_error;  // a one-line message if an output could not be completed
+  std::string output_error;  // a one-line message if an output could not be written
 };
 
 // Thrown by a test's observer to end a simulation early; run() returns normally.
@@ -48,13 +48,18 @@ class Simulation {
   Simulation(const Simulation&) = delete;
   Simulation& operator=(const Simulation&) = delete;
 
-  // Opens every output file for writing, before anything is simulated; returns a
-  // one-line message naming the first file that cannot be written, or "" when all
-  // can. run() calls it when it has not been called.
+  // Checks every output before anything is simulated or any file touched: two
+  // outputs on one file, a sound file that --ticks could take past the WAV format's
+  // 4 GiB, a file that cannot be created. Returns a one-line message naming the first
+  // fault, or "" when all can be written; then the trace and the sound file are open,
+  // as temporary files beside their places. run() calls it when it has not been called.
   std::string open_outputs();
 
   // Runs the program from start-up until it ends or the tick limit stops it; writes
-  // the requested trace, pictures and sound file. Runs once.
+  // the requested trace, pictures and sound file, each put in its place only when it
+  // is complete (a picture when it is taken, the others at the end). The first write
+  // that fails stops the run: output_error names it, and the outputs not yet in their
+  // places are removed. Runs once.
   SimResult run();
 
   // For in-process tests: called once per flight pass right after its collision test,

@@ -190,35 +190,36 @@ void append_stop_record(std::string& out, std::uint64_t tick) {
   out += '}';
 }
 
-void TraceWriter::event(std::uint64_t tick, GameEvent event) {
+bool TraceWriter::event(std::uint64_t tick, GameEvent event) {
   append_event_record(line_, tick, event);
-  write_line();
+  return write_line();
 }
 
-void TraceWriter::play(std::uint64_t tick, std::string_view music) {
+bool TraceWriter::play(std::uint64_t tick, std::string_view music) {
   append_play_record(line_, tick, music);
-  write_line();
+  return write_line();
 }
 
-void TraceWriter::frame(std::uint64_t tick, const GameState& state, bool hit) {
+bool TraceWriter::frame(std::uint64_t tick, const GameState& state, bool hit) {
   append_frame_record(line_, tick, state, hit);
-  write_line();
+  return write_line();
 }
 
-void TraceWriter::exit(std::uint64_t tick, int status) {
+bool TraceWriter::exit(std::uint64_t tick, int status) {
   append_exit_record(line_, tick, status);
-  write_line();
+  return write_line();
 }
 
-void TraceWriter::stop(std::uint64_t tick) {
+bool TraceWriter::stop(std::uint64_t tick) {
   append_stop_record(line_, tick);
-  write_line();
+  return write_line();
 }
 
-void TraceWriter::write_line() {
+bool TraceWriter::write_line() {
   line_ += '\n';
-  std::fwrite(line_.data(), 1, line_.size(), out_);
+  const bool written = std::fwrite(line_.data(), 1, line_.size(), out_) == line_.size();
   line_.clear();
+  return written;
 }
 
 }  // namespace lh

@@ -31,19 +31,20 @@ void append_frame_record(std::string& out, std::uint64_t tick, const GameState& 
 void append_exit_record(std::string& out, std::uint64_t tick, int status);
 void append_stop_record(std::string& out, std::uint64_t tick);
 
-// Writes the records to an open file (not owned), one per line.
+// Writes the records to an open file (not owned), one per line. Each returns false
+// when the file refused the record (errno tells why).
 class TraceWriter {
  public:
   explicit TraceWriter(std::FILE* out) : out_(out) {}
 
-  void event(std::uint64_t tick, GameEvent event);
-  void play(std::uint64_t tick, std::string_view music);
-  void frame(std::uint64_t tick, const GameState& state, bool hit);
-  void exit(std::uint64_t tick, int status);
-  void stop(std::uint64_t tick);
+  [[nodiscard]] bool event(std::uint64_t tick, GameEvent event);
+  [[nodiscard]] bool play(std::uint64_t tick, std::string_view music);
+  [[nodiscard]] bool frame(std::uint64_t tick, const GameState& state, bool hit);
+  [[nodiscard]] bool exit(std::uint64_t tick, int status);
+  [[nodiscard]] bool stop(std::uint64_t tick);
 
  private:
-  void write_line();
+  bool write_line();
 
   std::FILE* out_;    // the trace file or standard output
   std::string line_;  // the record being built, reused so a frame allocates nothing

@@ -1,7 +1,7 @@
 #include "app/simulator/wav_writer.h"
 
 #include <algorithm>
-#include <array>
+#include <cerrno>
 #include <stdexcept>
 #include <string_view>
 
@@ -13,7 +13,8 @@ constexpr std::uint16_t kMonoChannels = 1;
 constexpr std::uint16_t kBitsPerSample = 16;
 constexpr std::uint16_t kBytesPerSample = kBitsPerSample / 8;
 constexpr std::uint32_t kFormatChunkBytes = 16;
-constexpr std::size_t kSamplesPerWrite = 4096;  // a bounded buffer, whatever the length
+constexpr long kRiffSizeOffset = 4;   // where the RIFF chunk's size is
+constexpr long kDataSizeOffset = 40;  // where the data chunk's size is
 
 void put_tag(std::vector<std::uint8_t>& out, std::string_view tag) {
   out.insert(out.end(), tag.begin(), tag.end());
@@ -31,11 +32,11 @@ void put_u32(std::vector<std::uint8_t>& out, std::uint32_t value) {
 
 }  // namespace
 
-std::vector<std::uint8_t> wav_header(std::uint32_t sample_rate, std::size_t sample_count) {
-  const std::uint64_t data_bytes = std::uint64_t{sample_count} * kBytesPerSample;
-  if (data_bytes > 0xFFFFFFFFu - (kWavHeaderBytes - 8)) {
+std::vector<std::uint8_t> wav_header(std::uint32_t sample_rate, std::uint64_t sample_count) {
+  if (sample_count > kMaxWavSamples) {
     throw std::length_error("speaker output too long for a WAV file");
   }
+  const std::uint64_t data_bytes = sample_count * kBytesPerSample;
   std::vector<std::uint8_t> header;
   header.reserve(kWavHeaderBytes);
   put_tag(header, "RIFF");
@@ -54,21 +55,43 @@ std::vector<std::uint8_t> wav_header(std::uint32_t sample_rate, std::size_t samp
   return header;
 }
 
-bool write_wav(std::FILE* out, std::uint32_t sample_rate, std::span<const std::int16_t> samples) {
-  const std::vector<std::uint8_t> header = wav_header(sample_rate, samples.size());
-  if (std::fwrite(header.data(), 1, header.size(), out) != header.size()) return false;
-  std::array<std::uint8_t, kSamplesPerWrite * kBytesPerSample> buffer{};
+WavStream::WavStream(std::FILE* out, std::uint32_t sample_rate, bool seekable)
+    : out_(out), sample_rate_(sample_rate), seekable_(seekable) {}
+
+bool WavStream::begin() {
+  const std::vector<std::uint8_t> header = wav_header(sample_rate_, seekable_ ? 0 : kMaxWavSamples);
+  return std::fwrite(header.data(), 1, header.size(), out_) == header.size();
+}
+
+bool WavStream::write(std::span<const std::int16_t> samples) {
+  if (samples.size() > kMaxWavSamples - sample_count_) {
+    errno = EFBIG;
+    return false;
+  }
   for (std::size_t start = 0; start < samples.size(); start += kSamplesPerWrite) {
     const std::size_t count = std::min(kSamplesPerWrite, samples.size() - start);
     for (std::size_t i = 0; i < count; ++i) {
       const auto bits = static_cast<std::uint16_t>(samples[start + i]);
-      buffer[2 * i] = static_cast<std::uint8_t>(bits);
-      buffer[2 * i + 1] = static_cast<std::uint8_t>(bits >> 8);
+      buffer_[2 * i] = static_cast<std::uint8_t>(bits);
+      buffer_[2 * i + 1] = static_cast<std::uint8_t>(bits >> 8);
     }
     const std::size_t bytes = count * kBytesPerSample;
-    if (std::fwrite(buffer.data(), 1, bytes, out) != bytes) return false;
+    if (std::fwrite(buffer_.data(), 1, bytes, out_) != bytes) return false;
   }
+  sample_count_ += samples.size();
   return true;
+}
+
+bool WavStream::finish() {
+  if (!seekable_) return std::fflush(out_) == 0;
+  const std::vector<std::uint8_t> header = wav_header(sample_rate_, sample_count_);
+  // The two sizes, each where the header keeps it; then back to the end.
+  for (const long at : {kRiffSizeOffset, kDataSizeOffset}) {
+    if (std::fseek(out_, at, SEEK_SET) != 0 || std::fwrite(header.data() + at, 1, 4, out_) != 4) {
+      return false;
+    }
+  }
+  return std::fseek(out_, 0, SEEK_END) == 0 && std::fflush(out_) == 0;
 }
 
 }  // namespace lh

@@ -58,6 +58,9 @@ class HeadlessBackend final : public Backend {
   void set_tick_hook(std::function<void(std::uint64_t leaving_tick)> hook);
   // The recorded speaker output (48000 Hz mono), when record_sound is set.
   const std::vector<std::int16_t>& samples() const { return samples_; }
+  // Lets go of the samples recorded so far (once they are written out), so that a long
+  // recording holds no more than the ticks since.
+  void clear_samples() { samples_.clear(); }
 
  private:
   Options options_;           // start time, refused mode, sound recording
