@@ -12,8 +12,7 @@
 #include "app/simulator/screen_files.h"
 #include "app/simulator/trace_writer.h"
 #include "app/simulator/wav_writer.h"
-#include "platform/music_player.h"
-#include "platform/playback_timing.h"
+#include "platform/pc_timer.h"
 
 namespace lh {
 namespace {
