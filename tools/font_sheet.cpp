@@ -4,14 +4,12 @@
 //
 // usage: lh_font_sheet <sheet.png> [scale]
 
-#include <png.h>
-
-#include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
-#include <string>
 #include <vector>
 
+#include "app/image/png_file.h"
 #include "platform/font.h"
 
 namespace {
@@ -22,30 +20,6 @@ constexpr int kGridPixels = 1;  // grid line width between cells
 constexpr unsigned char kInk = 255;
 constexpr unsigned char kPaper = 0;
 constexpr unsigned char kGrid = 96;
-
-bool write_png(const std::string& path, int width, int height,
-               const std::vector<unsigned char>& grey) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y) {
-    png_write_row(png, grey.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width));
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(file) == 0;
-}
 
 }  // namespace
 
@@ -61,8 +35,12 @@ int main(int argc, char** argv) {
   }
   const int cell = kGlyphPixels * scale + kGridPixels;
   const int side = kGlyphsPerSide * cell + kGridPixels;
-  std::vector<unsigned char> grey(static_cast<std::size_t>(side) * static_cast<std::size_t>(side),
-                                  kGrid);
+  lh::PngImage sheet{lh::PngImage::Kind::grey,
+                     side,
+                     side,
+                     std::vector<std::uint8_t>(static_cast<std::size_t>(side * side), kGrid),
+                     {}};
+  auto& grey = sheet.samples;
   for (int code = 0; code < 256; ++code) {
     const int left = (code % kGlyphsPerSide) * cell + kGridPixels;
     const int top = (code / kGlyphsPerSide) * cell + kGridPixels;
@@ -76,8 +54,10 @@ int main(int argc, char** argv) {
       }
     }
   }
-  if (!write_png(argv[1], side, side, grey)) {
-    std::cerr << "lh_font_sheet: cannot write " << argv[1] << "\n";
+  try {
+    lh::write_file_bytes(argv[1], lh::encode_png(sheet));
+  } catch (const std::exception& error) {
+    std::cerr << "lh_font_sheet: " << error.what() << "\n";
     return 1;
   }
   return 0;

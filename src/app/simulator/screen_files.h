@@ -18,11 +18,6 @@ enum class ScreenFormat { Png, Text };
 // The format a --screen file name asks for (.png, else the text form).
 ScreenFormat screen_format_of(std::string_view file_name);
 
-// A 320 x 200 four-bit palette PNG, each pixel the display colour its attribute shows;
-// black in the text mode. No time stamp or other varying chunk: same picture, same bytes.
-// Throws std::runtime_error if the encoder fails.
-std::vector<std::uint8_t> encode_png(const Picture& picture);
-
 // A code page 437 character as UTF-8: 1..31 are the PC's graphic symbols, 127 the
 // house, 0 a blank like the empty glyph.
 void append_cp437_as_utf8(std::string& out, int code);
