@@ -11,12 +11,13 @@ play:
 	cmake --build --preset $(PRESET) --target lunar-hopper
 	$(BUILD_DIR)/src/lunar-hopper
 
-# Installs everything, builds every target and runs the whole suite.
+# Installs everything, builds every target and runs the whole suite; names any test
+# that was skipped, and why.
 test:
 	@scripts/setup.sh test
 	cmake --preset $(PRESET) >/dev/null
 	cmake --build --preset $(PRESET)
-	ctest --preset $(PRESET)
+	scripts/run_tests.sh $(PRESET)
 
 clean:
 	rm -rf build

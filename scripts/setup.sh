@@ -11,12 +11,13 @@ play_packages=(
   g++ cmake ninja-build pkg-config make
   libsdl2-dev libpng-dev libcli11-dev
 )
-# Testing: clang for the sanitizer and fuzz builds, GoogleTest, Google Benchmark, a
-# private X server with the tools that drive and read it, /usr/bin/time for the
-# memory benchmarks and the AppStream validator for the metainfo file.
+# Testing: clang for the sanitizer and fuzz builds with llvm's symbolizer for their
+# reports, GoogleTest, Google Benchmark, a private X server with the tools that drive
+# and read it (xdotool; xwd from x11-apps; xwininfo from x11-utils), /usr/bin/time for
+# the memory benchmarks and the AppStream validator for the metainfo file.
 test_packages=(
-  clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libx11-dev xvfb xauth xdotool x11-apps imagemagick time appstream
+  clang libclang-rt-14-dev llvm libgtest-dev libgmock-dev libbenchmark-dev
+  libx11-dev xvfb xauth xdotool x11-apps x11-utils imagemagick time appstream
 )
 
 case "${1:-test}" in

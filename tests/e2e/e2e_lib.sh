@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # Shared steps of the end-to-end tests: a private X server, the game's window,
 # screenshots and the simulator's pictures to compare them with. Sourced by each test.
-# Exit status 77 tells CTest the test was skipped (a tool is missing), never passed.
+# Exit status 77 tells CTest the test was skipped (Xvfb or xdotool is missing), never passed.
 
 readonly SKIP=77
 
@@ -17,10 +17,15 @@ skip() {
   exit "$SKIP"
 }
 
+# Without Xvfb or xdotool there is no end-to-end test to run: skipped. Any other tool
+# missing is a set-up that went wrong, and fails.
 require_tools() {
   local tool
+  for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed (scripts/setup.sh test installs it)"
+  done
   for tool in "$@"; do
-    command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed (scripts/setup.sh installs it)"
+    command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (scripts/setup.sh test installs it)"
   done
 }
 
