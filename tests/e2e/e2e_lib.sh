@@ -55,11 +55,12 @@ start_x_server() {
   unset WAYLAND_DISPLAY
 }
 
-# Starts the game in the background; its standard error goes to $work/game.err. A
-# shell without job control starts background jobs with SIGINT ignored, and the game
-# leaves an ignored SIGINT ignored: it gets the default back, as in a terminal.
+# Starts the game in the background with the given options; its standard error goes
+# to $work/game.err. A shell without job control starts background jobs with SIGINT
+# ignored, and the game leaves an ignored SIGINT ignored: it gets the default back, as
+# in a terminal.
 start_game() {
-  env --default-signal=INT "$GAME" 2>"$work/game.err" &
+  env --default-signal=INT "$GAME" "$@" 2>"$work/game.err" &
   game_pid=$!
 }
 

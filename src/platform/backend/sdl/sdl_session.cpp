@@ -117,9 +117,10 @@ void SdlSession::run_window(SdlVideo& video, SdlBackend& backend, KeyArrivalPort
       redraw = true;
     }
     // Presents only when a new picture came or the window needs drawing again, so a
-    // display without vsync is never drawn more often than the game draws.
+    // display without vsync is never drawn more often than the game draws; the video
+    // leaves out a new picture that looks the same as the one on screen.
     const bool fresh = pictures.take_newest();
-    if (fresh || redraw) video.present(pictures.front());
+    if (fresh || redraw) video.present(pictures.front(), redraw);
   }
   send_stop_signals_to(nullptr);  // the back end is about to go
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/backend/sdl/picture_colours.h"
+#include "platform/backend/sdl/sdl_renderer.h"
 
 namespace lh {
 
@@ -53,18 +54,14 @@ PixelSize usable_desktop() {
   return {kScreenWidth * 4, kScreenHeight * 4 * 6 / 5};
 }
 
-SDL_Renderer* create_renderer(SDL_Window* window) {
-  // Accelerated with vsync first, whatever there is next.
-  for (const Uint32 flags :
-       {Uint32{SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC}, Uint32{0}}) {
-    if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags)) return renderer;
-  }
-  return nullptr;
+// Whether two pictures hold the same raster, palette and mode, and so look the same.
+bool same_picture(const Picture& a, const Picture& b) {
+  return a.mode == b.mode && a.palette == b.palette && a.pixels == b.pixels;
 }
 
 }  // namespace
 
-std::unique_ptr<SdlVideo> SdlVideo::open(std::string& error) {
+std::unique_ptr<SdlVideo> SdlVideo::open(RendererChoice renderer, std::string& error) {
   // Only real displays: without one SDL would fall back to its invisible offscreen
   // driver and the game would run unseen. SDL_VIDEODRIVER still chooses, when set.
   // Wayland needs the session's runtime directory; without it the attempt could only
@@ -91,7 +88,7 @@ std::unique_ptr<SdlVideo> SdlVideo::open(std::string& error) {
     return nullptr;
   }
   SDL_SetWindowMinimumSize(video->window_, kMinimumWindowWidth, kMinimumWindowHeight);
-  video->renderer_ = create_renderer(video->window_);
+  video->renderer_ = create_renderer(video->window_, renderer);
   if (video->renderer_ == nullptr) {
     error = SDL_GetError();
     return nullptr;
@@ -185,11 +182,12 @@ void SdlVideo::keep_within_limits() {
                     std::min(size.height, largest_window_.height));
 }
 
-void SdlVideo::present(const Picture& picture) {
+void SdlVideo::present(const Picture& picture, bool window_changed) {
   // Nothing is drawn into a window larger than the renderer can take, until it is
   // back within bounds. The window's own size is asked, not the renderer's: a
   // software renderer would make its whole frame buffer just to answer.
   if (minimised() || !within_limits()) return;
+  if (!window_changed && shown_valid_ && same_picture(picture, shown_)) return;
   PixelSize output;
   if (SDL_GetRendererOutputSize(renderer_, &output.width, &output.height) != 0) return;
   const PixelRect area = picture_area(output);
@@ -211,6 +209,9 @@ void SdlVideo::present(const Picture& picture) {
   const SDL_Rect destination{area.x, area.y, area.width, area.height};
   SDL_RenderCopy(renderer_, texture, nullptr, &destination);
   SDL_RenderPresent(renderer_);
+  shown_ = picture;
+  shown_valid_ = true;
+  ++presented_pictures_;
 }
 
 void SdlVideo::toggle_fullscreen() {

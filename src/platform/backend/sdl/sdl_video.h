@@ -7,6 +7,10 @@
 // smoothly into the window: one texture upload and one draw per picture. (Enlarging
 // on the GPU through a render target costs a second pass, which on a software GL, as
 // in a virtual machine, makes showing a picture half as costly again.)
+//
+// The renderer is SDL's GL one on a graphics card and SDL's software one where GL
+// would itself run in software (renderer_choice.h): there the same enlarged picture is
+// scaled on the processor into the window's pixels.
 #pragma once
 
 #include <SDL_render.h>
@@ -16,22 +20,27 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/backend/sdl/renderer_choice.h"
 #include "platform/backend/sdl/sdl_scaling.h"
 
 namespace lh {
 
 class SdlVideo {
  public:
-  // Opens the window, or returns null with the reason in `error` (no display, no
-  // renderer). Initialises SDL's video on the way.
-  static std::unique_ptr<SdlVideo> open(std::string& error);
+  // Opens the window with its renderer on the path chosen, or returns null with the
+  // reason in `error` (no display, no renderer). Initialises SDL's video on the way.
+  static std::unique_ptr<SdlVideo> open(RendererChoice renderer, std::string& error);
   ~SdlVideo();
   SdlVideo(const SdlVideo&) = delete;
   SdlVideo& operator=(const SdlVideo&) = delete;
 
   // Draws the picture and presents it (waiting for the display's refresh where the
-  // renderer has vsync). Nothing is drawn while the window is minimised.
-  void present(const Picture& picture);
+  // renderer has vsync), unless the same picture is on screen already and the window
+  // has not changed: the closing box, say, publishes an unchanged picture at every
+  // tick. Nothing is drawn while the window is minimised.
+  void present(const Picture& picture, bool window_changed);
+  // How many pictures reached the screen so far.
+  long presented_pictures() const { return presented_pictures_; }
   // The renderer lost its textures (device or target reset): make them again.
   void recreate_textures();
   void toggle_fullscreen();
@@ -58,6 +67,9 @@ class SdlVideo {
   PixelSize windowed_size_;           // the window's size before it went full screen
   PixelSize largest_window_;          // the largest display, at most largest_target_
   PixelSize largest_target_;          // the largest the renderer says it can draw into
+  Picture shown_;                     // the picture presented last ..
+  bool shown_valid_ = false;          // .. once there is one
+  long presented_pictures_ = 0;       // pictures presented since the window opened
 };
 
 }  // namespace lh
