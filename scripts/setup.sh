@@ -28,6 +28,9 @@ case "${1:-test}" in
     exit 2
     ;;
 esac
+# Packages a target asks for on top (scripts/setup-web.sh: the browser build's).
+read -r -a extra_packages <<< "${LH_EXTRA_PACKAGES:-}"
+packages+=("${extra_packages[@]}")
 
 missing=()
 for package in "${packages[@]}"; do

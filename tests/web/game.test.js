@@ -1,0 +1,114 @@
+"use strict";
+// The game in headless Chromium on the page's test clock, screen for screen against
+// the native simulator from the same start time with the same keys at the same ticks.
+const { after, before, describe, test } = require("node:test");
+const assert = require("node:assert/strict");
+const { launchBrowser, serveSite, simulatorRun } = require("./browser.js");
+const { openGame, play, stepTo } = require("./game_page.js");
+
+describe("the game in the browser", { timeout: 240000 }, () => {
+  let browser;
+  let site;
+  before(async () => {
+    site = await serveSite();
+    browser = await launchBrowser();
+  });
+  after(async () => {
+    await browser.close();
+    site.close();
+  });
+
+  // Each script in the page's keys and the simulator's key names, tick by tick.
+  const cases = [
+    {
+      name: "title, flight steered by the keypad, explosion and closing box",
+      start: "12:00:00",
+      script: [
+        { tick: 40, press: "Space", sim: "space" },
+        { tick: 60, press: "Numpad4", sim: "left" },
+        { tick: 61, press: "Numpad4", sim: "left" },
+        { tick: 75, press: "Numpad6", sim: "right" },
+        { tick: 90, press: "Numpad2", sim: "down" },
+        { tick: 110, press: "Numpad8", sim: "up" },
+      ],
+      look: [30, 50, 62, 80, 100, 120, 240, 300, 330],
+      moments: ["title", "flight", "blow_up", "box"],
+    },
+    {
+      name: "flight steered by the cursor block, which reaches the game as buffered keys",
+      start: "07:30:15",
+      script: [
+        { tick: 12, press: "Enter", sim: "enter" },
+        { tick: 40, press: "ArrowLeft", sim: "cleft" },
+        { tick: 41, press: "ArrowLeft", sim: "cleft" },
+        { tick: 42, press: "ArrowLeft", sim: "cleft" },
+        { tick: 70, press: "ArrowRight", sim: "cright" },
+        { tick: 80, press: "ArrowUp", sim: "cup" },
+        { tick: 95, press: "ArrowDown", sim: "cdown" },
+      ],
+      look: [20, 43, 72, 85, 100, 140],
+      moments: ["flight"],
+    },
+  ];
+
+  for (const { name, start, script, look, moments } of cases) {
+    test(name, async () => {
+      const keys = script.map((step) => `${step.tick}:${step.sim}`);
+      const expected = simulatorRun({ start, keys, ticks: look });
+      for (const moment of moments) {
+        assert.ok(moment in expected.moments && expected.moments[moment] < Math.max(...look),
+                  `the run reaches ${moment}`);
+      }
+      const { page, errors } = await openGame(browser, site.url, start);
+      const screens = await play(page, script, look);
+      for (const tick of look) assert.equal(screens[tick], expected.screens[tick], `tick ${tick}`);
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+
+  test("Escape with Num Lock or Caps Lock on is an ordinary key; without, it quits", async () => {
+    const start = "12:00:00";
+    const script = [
+      { tick: 20, dispatch: { code: "Escape", key: "Escape", modifierNumLock: true },
+        sim: "esc+numlock" },
+      { tick: 25, dispatch: { code: "Escape", key: "Escape", modifierCapsLock: true },
+        sim: "esc+capslock" },
+    ];
+    const expected = simulatorRun({ start, keys: script.map((s) => `${s.tick}:${s.sim}`),
+                                    ticks: [30] });
+    const { page } = await openGame(browser, site.url, start);
+    const screens = await play(page, script, [30]);
+    assert.equal(screens[30], expected.screens[30]);
+    // Any key leaves the title: the first one started the flight, neither quit.
+    assert.ok(expected.moments.flight <= 21 && !("quit" in expected.moments));
+    assert.equal(await page.evaluate(() => window.lunarHopper.state.ended), null, "still running");
+
+    await page.keyboard.press("Escape");
+    await page.evaluate(() => window.lunarHopper.step(1));
+    assert.equal(await page.evaluate(() => window.lunarHopper.state.ended), 0, "ended, status 0");
+    await page.close();
+  });
+
+  test("Pause holds the clock until the next key, which the game never sees", async () => {
+    const start = "12:00:00";
+    const { page } = await openGame(browser, site.url, start);
+    await stepTo(page, 30);
+    await page.keyboard.press("Pause");
+    // Steps allowed while paused are held: the clock stands still.
+    await page.evaluate(() => { window.lunarHopper.step(20); });
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    assert.equal(await page.evaluate(() => window.lunarHopper.ticks()), 30);
+    assert.equal(await page.evaluate(() => document.title), "Lunar Hopper (paused)");
+    // The key that resumes would have left the title; swallowed, it does not.
+    await page.keyboard.press("Space");
+    await page.evaluate(() => window.lunarHopper.waiting());
+    assert.equal(await page.evaluate(() => window.lunarHopper.ticks()), 50);
+    const screens = await play(page, [], [50, 60]);
+    const expected = simulatorRun({ start, keys: [], ticks: [50, 60] });
+    assert.equal(screens[50], expected.screens[50]);
+    assert.equal(screens[60], expected.screens[60]);
+    assert.equal(await page.evaluate(() => document.title), "Lunar Hopper");
+    await page.close();
+  });
+});
