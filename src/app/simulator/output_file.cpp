@@ -48,10 +48,20 @@ extern "C" void remove_temporary_files_and_end(int signal_number) {
   std::raise(signal_number);
 }
 
-// Paths under /dev and /proc name devices and descriptors (/dev/null, /dev/stdout,
-// /dev/fd/3): written where they are, never replaced.
-bool names_a_device(std::string_view path) {
-  return path.starts_with("/dev/") || path.starts_with("/proc/");
+// Paths that name an open descriptor (/dev/stdout, /dev/fd/3, /proc/self/fd/1) are
+// written where they lead, never replaced: the file behind the descriptor is the
+// caller's, opened the way the caller chose.
+bool names_a_descriptor(std::string_view path) {
+  for (const std::string_view name : {"/dev/stdin", "/dev/stdout", "/dev/stderr"}) {
+    if (path == name) return true;
+  }
+  if (path.starts_with("/dev/fd/")) return true;
+  if (!path.starts_with("/proc/")) return false;
+  const std::string_view process = path.substr(6, path.find('/', 6) - 6);
+  const bool any_process =
+      process == "self" || process == "thread-self" ||
+      (!process.empty() && process.find_first_not_of("0123456789") == std::string_view::npos);
+  return any_process && path.substr(6 + process.size()).starts_with("/fd/");
 }
 
 // The path with every link and dot-dot resolved as far as it exists.
@@ -76,18 +86,19 @@ mode_t current_umask() {
 
 }  // namespace
 
-OutputFile::OutputFile(std::string_view what, std::string path)
+OutputFile::OutputFile(std::string_view what, std::string path, bool dash_is_standard_output)
     : what_(what), path_(std::move(path)) {
   struct stat status {};
   bool exists = false;
-  if (path_ == "-") {
+  if (dash_is_standard_output && path_ == "-") {
     kind_ = Kind::StandardOutput;
     exists = ::fstat(STDOUT_FILENO, &status) == 0;
   } else {
     place_ = resolved(path_);
-    exists = ::stat(place_.c_str(), &status) == 0;
+    exists = ::stat(path_.c_str(), &status) == 0;  // through every link, to the file itself
+    // Devices, pipes and sockets cannot be replaced by a file.
     const bool special = exists && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
-    kind_ = names_a_device(path_) || special ? Kind::Direct : Kind::Replaced;
+    kind_ = names_a_descriptor(path_) || special ? Kind::Direct : Kind::Replaced;
   }
   mode_ = kNewFileMode & ~current_umask();
   if (exists) {

@@ -1,8 +1,8 @@
 // One output file of the simulator (the trace, a screen picture, the sound), written so
 // that a run never destroys what it was asked to replace: the bytes go to a temporary
 // file beside the file's place, renamed over it only once they are complete, and
-// removed when the run stops before that. Standard output, devices and pipes cannot be
-// replaced; they are written as they are.
+// removed when the run stops before that. Standard output, a descriptor's name
+// (/dev/stdout), devices and pipes cannot be replaced; they are written as they are.
 #pragma once
 
 #include <sys/types.h>
@@ -17,8 +17,8 @@ namespace lh {
 class OutputFile {
  public:
   // `what` names the kind of file in messages ("trace file"); `path` "-" is standard
-  // output.
-  OutputFile(std::string_view what, std::string path);
+  // output where `dash_is_standard_output`, else a file of that name.
+  OutputFile(std::string_view what, std::string path, bool dash_is_standard_output = false);
   ~OutputFile();  // a file never committed leaves nothing behind
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;

@@ -124,7 +124,7 @@ struct Simulation::Impl final : GameObserver {
              std::to_string(kLongestWavRun) + " with --wav";
     }
     if (!options.trace_path.empty()) {
-      trace_file = std::make_unique<OutputFile>("trace file", options.trace_path);
+      trace_file = std::make_unique<OutputFile>("trace file", options.trace_path, true);
     }
     if (!options.wav_path.empty()) {
       wav_file = std::make_unique<OutputFile>("sound file", options.wav_path);
