@@ -150,3 +150,27 @@ press() {
   xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
   xdotool key --clearmodifiers "$@"
 }
+
+# The characters text row $1 of the window shows now, as e2e_probe reads them.
+row_text() {
+  local -a geometry_numbers
+  read_geometry
+  screenshot "$work/text.png"
+  read -r -a geometry_numbers <<<"$geometry"
+  "$PROBE" text "$work/text.png" "${geometry_numbers[@]}" "$1"
+}
+
+# Waits up to $1 seconds for text row $2 of the window to hold the pattern $3 (grep -E).
+wait_for_text() {
+  local deadline=$((SECONDS + $1)) text
+  while :; do
+    text=$(row_text "$2")
+    grep -Eq -- "$3" <<<"$text" && return 0
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      echo "row $2 shows \"$text\", not /$3/" >&2
+      cp "$work/text.png" "./${TEST_NAME:-e2e}-failure.png" 2>/dev/null
+      return 1
+    fi
+    sleep 0.2
+  done
+}

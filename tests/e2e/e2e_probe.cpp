@@ -8,6 +8,9 @@
 //   e2e_probe row SHOT.png X Y W H ROW REFERENCE.png...
 //       The screenshot's text row ROW matches that row of at least one reference
 //       (references where the row shows nothing are left out).
+//   e2e_probe text SHOT.png X Y W H ROW
+//       Prints the characters the screenshot's text row ROW shows, each cell read as the
+//       code page 437 glyph its lit pixels match (stars aside), '?' where none does.
 //   e2e_probe close WINDOW
 //       Asks the window to close as a window manager's close button does
 //       (WM_DELETE_WINDOW), on the X display named by DISPLAY.
@@ -21,6 +24,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -32,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/font.h"
 #include "platform/rgbi_palette.h"
 
 namespace {
@@ -302,6 +307,51 @@ int compare_row(int argc, char** argv) {
   return kExitFails;
 }
 
+// The character whose glyph the cell's lit pixels show: the printable ASCII ones first,
+// so that a blank reads as a space; a few pixels off are stars drifting through.
+char cell_character(const RasterView& view, int row, int column) {
+  lh::Glyph seen{};
+  for (int dy = 0; dy < kCellPixels; ++dy) {
+    for (int dx = 0; dx < kCellPixels; ++dx) {
+      if (view.colour((column - 1) * kCellPixels + dx, (row - 1) * kCellPixels + dy) != 0) {
+        seen[static_cast<std::size_t>(dy)] |= static_cast<std::uint8_t>(0x80 >> dx);
+      }
+    }
+  }
+  int best = -1;
+  int best_distance = kStarPixelsPerCell + 1;
+  for (int offset = 0; offset < 256; ++offset) {
+    const int code = (offset + 32) % 256;
+    int distance = 0;
+    for (std::size_t y = 0; y < seen.size(); ++y) {
+      distance += std::popcount(
+          static_cast<unsigned>(seen[y] ^ lh::kFont[static_cast<std::size_t>(code)][y]));
+    }
+    if (distance < best_distance) {
+      best = code;
+      best_distance = distance;
+    }
+  }
+  return best < 0 ? '?' : static_cast<char>(best);
+}
+
+int read_text(int argc, char** argv) {
+  if (argc < 8) return kExitBadInput;
+  auto loaded = load_shot(argv + 2);
+  const auto row = parse_range(argv[7]);
+  if (!loaded || !row || row->first != row->last || row->first < 1 || row->first > kRows) {
+    std::cerr << "e2e_probe: unusable arguments or pictures\n";
+    return kExitBadInput;
+  }
+  loaded->view = {&loaded->shot, four_by_three_in(loaded->window)};
+  std::string text;
+  for (int column = 1; column <= kColumns; ++column) {
+    text += cell_character(loaded->view, row->first, column);
+  }
+  std::cout << text << "\n";
+  return 0;
+}
+
 // The first tone of the recording: where it starts and ends (the square wave's
 // level stays far above the silence around it) and its period from its rising edges.
 int measure_tone(int argc, char** argv) {
@@ -372,6 +422,7 @@ int main(int argc, char** argv) {
   if (command == "row") return compare_row(argc, argv);
   if (command == "tone") return measure_tone(argc, argv);
   if (command == "close") return close_window(argc, argv);
-  std::cerr << "usage: e2e_probe cells|row|tone|close ...\n";
+  if (command == "text") return read_text(argc, argv);
+  std::cerr << "usage: e2e_probe cells|row|text|tone|close ...\n";
   return kExitBadInput;
 }

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# A live session in the window, recorded and replayed by the simulator: the title, a
+# flight steered with quick repeats, a crash, Y, a second flight, Pause, then Escape,
+# all recorded with --record. Replayed with lunar-hopper-sim --demo, the run is the
+# same: the window's picture while paused equals, cell for cell, the simulator's at
+# the tick the demo recorded for the pause, its status line shows the same score, and
+# the replay ends as the session did. The same holds for the last session the game
+# always keeps.
+# Usage: record_replay.sh GAME SIMULATOR PROBE
+set -uo pipefail
+GAME=$1 SIM=$2 PROBE=$3 TEST_NAME=record_replay
+# shellcheck source=tests/e2e/e2e_lib.sh
+source "$(dirname "$0")/e2e_lib.sh"
+require_tools Xvfb xdotool xwd xwininfo convert
+
+start_x_server
+export XDG_STATE_HOME="$work/state"
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
+"$GAME" --record "$work/session.demo" 2>"$work/game.err" &
+game_pid=$!
+wait_for_window
+
+echo "The title, then a flight steered with quick repeats:"
+wait_for_text 10 21 'PRESS ANY KEY TO START' || fail "the title did not appear"
+press space
+wait_for_text 5 25 'GET READY' || fail "the flight did not start"
+# Presses 15 ms apart: several within one timer tick, each its own arrival.
+press --delay 15 KP_Left KP_Left KP_Left
+sleep 0.5
+press --delay 15 KP_Right KP_Right
+
+echo "Left alone, the ship is hit (the missiles home in); Y and a key start a second flight:"
+wait_for_text 60 13 'PLAY AGAIN \(Y/N\) \?' || fail "the run did not end in the closing box"
+press y
+wait_for_text 10 21 'PRESS ANY KEY TO START' || fail "Y did not bring back the title"
+press space
+wait_for_text 5 25 'GET READY' || fail "the second flight did not start"
+wait_for_text 10 25 'SCORE: .* HIGH SCORE:' || fail "the second flight shows no score line"
+
+echo "Pause holds the game still, says so in the title and redraws the same picture:"
+press Pause
+deadline=$((SECONDS + 3))
+until [ "$(xdotool getwindowname "$window")" != "LUNAR HOPPER" ]; do
+  [ "$SECONDS" -ge "$deadline" ] && fail "the window's title does not say the game is paused"
+  sleep 0.1
+done
+echo "title while paused: $(xdotool getwindowname "$window")"
+read_geometry
+paused_geometry=$geometry
+screenshot "$work/paused.png"
+paused_status=$(row_text 25)
+sleep 1.5
+[ "$(row_text 25)" = "$paused_status" ] || fail "the status line moved on while paused"
+read -r -a paused_numbers <<<"$paused_geometry"
+
+echo "A key resumes the game and is swallowed; Escape ends the program:"
+press space
+sleep 0.3
+press Escape
+wait_for_game_end 5
+[ "$status" -eq 0 ] || fail "exit status $status after Escape, wanted 0"
+
+last_session="$XDG_STATE_HOME/lunar-hopper/last-session.demo"
+cmp -s "$work/session.demo" "$last_session" ||
+  fail "the last session kept is not the session recorded"
+grep -c '^key [0-9]*\.[0-9]* 75 0 -1$' "$work/session.demo" | grep -qx 3 ||
+  fail "the demo does not hold the three keypad Left presses"
+
+for demo in "$work/session.demo" "$last_session"; do
+  echo "Replaying $demo:"
+  pause_tick=$(awk '$1 == "pause" {split($2, at, "."); print at[1]; exit}' "$demo")
+  [ -n "$pause_tick" ] || fail "the demo records no pause"
+  end_tick=$(awk '$1 == "end" {print $2}' "$demo")
+  "$SIM" --demo "$demo" --trace "$work/replay.jsonl" --screen "$pause_tick:$work/replay.png" \
+    --screen "$pause_tick:$work/replay.txt" || fail "the simulator refused the demo"
+  tail -n 1 "$work/replay.jsonl" | grep -qx "{\"tick\":$end_tick,\"event\":\"exit\",\"status\":0}" ||
+    fail "the replay did not end as the session did, at tick $end_tick: $(tail -n 1 "$work/replay.jsonl")"
+  "$PROBE" cells "$work/paused.png" "${paused_numbers[@]}" "$work/replay.png" 1-25 1-40 ||
+    fail "the paused window differs from the replay at tick $pause_tick"
+  replay_status=$(sed -n 25p "$work/replay.txt")
+  [ "$paused_status" = "$replay_status" ] ||
+    fail "score line \"$paused_status\" live, \"$replay_status\" replayed"
+  frame=$(grep '"event":"frame"' "$work/replay.jsonl" |
+    awk -v t="$pause_tick" -F'[:,]' '$2 <= t {last = $0} END {print last}')
+  echo "at the pause, tick $pause_tick: live and replayed status line \"$paused_status\";" \
+    "replayed score $(sed 's/.*"score":\([^,]*\),.*/\1/' <<<"$frame")," \
+    "distance $(sed 's/.*"distance":\([^,]*\),.*/\1/' <<<"$frame")"
+done
+[ -s "$work/game.err" ] && grep -v -e 'disk i/o audio driver' -e 'Writing to file' "$work/game.err" >&2
+echo "PASS"
