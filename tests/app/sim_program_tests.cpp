@@ -154,8 +154,9 @@ class SimProgram : public lh::testing::TestDirectory {
     if (launch.file_size_limit != RLIM_INFINITY) ::setrlimit(RLIMIT_FSIZE, &size);
     if (launch.descriptor_limit != RLIM_INFINITY) ::setrlimit(RLIMIT_NOFILE, &descriptors);
     // The test's own signal settings are not the program's.
-    std::signal(SIGXFSZ, SIG_DFL);
-    std::signal(SIGPIPE, SIG_DFL);
+    for (const int signal_number : {SIGXFSZ, SIGPIPE, SIGINT, SIGTERM, SIGHUP}) {
+      std::signal(signal_number, SIG_DFL);
+    }
     std::vector<char*> argv{const_cast<char*>(LH_SIM_PROGRAM)};
     for (const std::string& argument : launch.arguments) {
       argv.push_back(const_cast<char*>(argument.c_str()));
