@@ -34,11 +34,12 @@ serve-web: web
 	@echo "Lunar Hopper at http://localhost:8000/ (Ctrl+C stops the server)"
 	cd build/web/site && python3 -m http.server --bind 127.0.0.1 8000
 
-# The browser tests compare the page with the native simulator, built here too.
+# The browser tests compare the page with the native simulator, built here too; one
+# file at a time, so that no other browser competes with the sound test's real time.
 test-web: web
 	cmake --preset $(PRESET) >/dev/null
 	cmake --build --preset $(PRESET) --target lunar-hopper-sim
-	cd tests/web && node --test
+	cd tests/web && for tests in *.test.js; do node --test "$$tests" || exit 1; done
 
 clean:
 	rm -rf build

@@ -109,17 +109,20 @@ class Speaker {
     if (!AudioContextClass) return;
     this.context = new AudioContextClass({ sampleRate: this.rate, latencyHint: "interactive" });
     const limit = Math.round(Speaker.limitSeconds * this.context.sampleRate);
+    // Resumed within the gesture itself: a page opened from a file may not resume later.
+    const resumed = this.context.resume();
     const ready = this.context.audioWorklet ? this.startWorklet(limit) : this.startProcessor(limit);
-    ready.then(() => this.context.resume())
+    Promise.all([resumed, ready])
       .then(() => { if (this.onStarted) this.onStarted(); })
       .catch((error) => console.error("no sound:", error));
   }
 
   async startWorklet(limit) {
+    // The processor's source as a data: URL, which a page opened from a file may load
+    // too (a blob: URL there has an opaque origin, which worklets refuse).
     const source = `(${speakerProcessor})((${speakerRing})(), ${Speaker.leadFrames}, ${limit});`;
-    const url = URL.createObjectURL(new Blob([source], { type: "application/javascript" }));
-    await this.context.audioWorklet.addModule(url);
-    URL.revokeObjectURL(url);
+    await this.context.audioWorklet.addModule(
+        "data:text/javascript;charset=utf-8," + encodeURIComponent(source));
     const node = new AudioWorkletNode(this.context, "lunar-hopper-speaker",
                                       { numberOfInputs: 0, outputChannelCount: [1] });
     node.port.onmessage = ({ data }) => { if (data.tapped) this.tapped.push(data.tapped); };
@@ -153,10 +156,10 @@ class Speaker {
     if (this.port) this.port.postMessage({ clear: true });
   }
 
-  // For tests: keep a copy of everything the output plays from now on.
+  // For tests: keep a copy of everything the output plays from now on (until off).
   tap(on) {
     this.tapping = on;
-    this.tapped = [];
+    if (on) this.tapped = [];
     if (this.port) this.port.postMessage({ tap: on });
   }
 

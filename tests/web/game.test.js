@@ -3,7 +3,9 @@
 // the native simulator from the same start time with the same keys at the same ticks.
 const { after, before, describe, test } = require("node:test");
 const assert = require("node:assert/strict");
-const { launchBrowser, serveSite, simulatorRun } = require("./browser.js");
+const path = require("node:path");
+const { pathToFileURL } = require("node:url");
+const { launchBrowser, serveSite, simulatorRun, siteDir } = require("./browser.js");
 const { openGame, play, stepTo } = require("./game_page.js");
 
 describe("the game in the browser", { timeout: 240000 }, () => {
@@ -109,6 +111,43 @@ describe("the game in the browser", { timeout: 240000 }, () => {
     assert.equal(screens[50], expected.screens[50]);
     assert.equal(screens[60], expected.screens[60]);
     assert.equal(await page.evaluate(() => document.title), "Lunar Hopper");
+    await page.close();
+  });
+
+  test("a hidden tab pauses the game until a key is pressed after it is shown again", async () => {
+    const start = "12:00:00";
+    const { page } = await openGame(browser, site.url, start);
+    await stepTo(page, 30);
+    const other = await browser.newPage();
+    await other.bringToFront();  // the game's tab is hidden behind it
+    await page.waitForFunction(() => window.lunarHopper.state.paused);
+    await page.evaluate(() => { window.lunarHopper.step(20); });
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    assert.equal(await page.evaluate(() => window.lunarHopper.ticks()), 30);
+    await page.bringToFront();
+    await other.close();
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    assert.equal(await page.evaluate(() => window.lunarHopper.ticks()), 30, "shown, still paused");
+    await page.keyboard.press("KeyY");  // resumes, unseen by the game
+    await page.evaluate(() => window.lunarHopper.waiting());
+    const screens = await play(page, [], [50]);
+    assert.equal(screens[50], simulatorRun({ start, keys: [], ticks: [50] }).screens[50]);
+    await page.close();
+  });
+
+  test("the page plays from its folder as a file, sound included", async () => {
+    const start = "21:45:00";
+    const page = await browser.newPage();
+    const url = pathToFileURL(path.join(siteDir, "index.html"));
+    await page.goto(`${url}?test-clock&start=${start}`);
+    await page.waitForFunction(() => window.lunarHopper && window.lunarHopper.state.waitingAt !== null,
+                               { timeout: 20000 });
+    await page.mouse.click(10, 10);  // turns the sound on
+    await page.waitForFunction(() => window.lunarHopper.speaker.running, { timeout: 10000 });
+    const screens = await play(page, [{ tick: 25, press: "Space" }], [20, 40]);
+    const expected = simulatorRun({ start, keys: ["25:space"], ticks: [20, 40] });
+    assert.equal(screens[20], expected.screens[20]);
+    assert.equal(screens[40], expected.screens[40]);
     await page.close();
   });
 });
