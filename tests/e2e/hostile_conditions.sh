@@ -4,14 +4,13 @@
 # full-screen keys hammered. Each case of the table names how the game starts, what is
 # done to it, the exit status it must end with and how many lines it may write on
 # standard error ("-" where standard error is not there to count).
-# Usage: hostile_conditions.sh GAME SIMULATOR PROBE
+# Usage: hostile_conditions.sh GAME SIMULATOR PROBE TERM_AT_FIRST_CONNECT
 set -uo pipefail
-GAME=$1 SIM=$2 PROBE=$3 TEST_NAME=hostile_conditions
+GAME=$1 SIM=$2 PROBE=$3 TERM_AT_FIRST_CONNECT=$4 TEST_NAME=hostile_conditions
 # shellcheck source=tests/e2e/e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 require_tools Xvfb xdotool xwd xwininfo convert
 
-readonly SIGTERM_NUMBER=15
 readonly SCREEN_WIDTH=1024 SCREEN_HEIGHT=768 # the X server's only display
 readonly TOGGLES=100                          # F11 presses in a row
 readonly PROMPT_SECONDS=2                     # Escape after them ends the game within this
@@ -20,7 +19,7 @@ readonly PROMPT_SECONDS=2                     # Escape after them ends the game 
 cases=(
   "closed_stderr          stderr_closed escape           0       -"
   "stderr_a_broken_pipe   stderr_pipe   escape           0       -"
-  "term_during_start_up   default       term_at_once     0       0"
+  "term_during_start_up   term_early    none             0       0"
   "hangup                 default       hangup           0       0"
   "inherited_ignored_int  int_ignored   int_then_escape  0       0"
   "huge_window            default       huge_window      0       0"
@@ -43,24 +42,14 @@ launch() {
       ;;
     default) SDL_AUDIODRIVER=dummy env --default-signal=INT "$GAME" 2>"$work/game.err" & ;;
     int_ignored) SDL_AUDIODRIVER=dummy env --ignore-signal=INT "$GAME" 2>"$work/game.err" & ;;
+    term_early)
+      # SIGTERM at the game's first connection: SDL reaching the X server.
+      SDL_AUDIODRIVER=dummy LD_PRELOAD="$TERM_AT_FIRST_CONNECT" env --default-signal=INT "$GAME" \
+        2>"$work/game.err" &
+      ;;
     *) fail "unknown start $1" ;;
   esac
   game_pid=$!
-}
-
-# True once the game's program runs in the process (not the shell that forked it, or
-# env) and has a handler for the signal (its bit in /proc's SigCgt).
-catches() {
-  [ "$(readlink "/proc/$1/exe")" = "$(readlink -f "$GAME")" ] || return 1
-  local key value
-  while read -r key value; do
-    [ "$key" = SigCgt: ] && return $((!((16#$value >> ($2 - 1)) & 1)))
-  done 2>/dev/null <"/proc/$1/status"
-  return 1
-}
-
-any_window() {
-  xdotool search --name '^LUNAR HOPPER$' >/dev/null 2>&1
 }
 
 # What is done to the game; returns with the game still running or ended.
@@ -70,17 +59,7 @@ act() {
       wait_for_window
       press Escape
       ;;
-    term_at_once)
-      # The moment the game can catch SIGTERM; its window must not be there yet.
-      local deadline=$((SECONDS + 10))
-      until catches "$game_pid" "$SIGTERM_NUMBER"; do
-        kill -0 "$game_pid" 2>/dev/null || fail "the game ended before it caught SIGTERM"
-        [ "$SECONDS" -ge "$deadline" ] && fail "the game never caught SIGTERM"
-        sleep 0.002
-      done
-      any_window && fail "SIGTERM is caught only once the window is open"
-      kill -TERM "$game_pid"
-      ;;
+    none) ;; # what the start brought is enough
     hangup)
       wait_for_window
       kill -HUP "$game_pid"
