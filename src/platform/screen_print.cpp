@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/font.h"
 #include "platform/glyph_index.h"
 #include "platform/screen.h"
+#include "platform/whole_number.h"
 
 namespace lh {
 namespace {
@@ -52,9 +52,7 @@ constexpr std::array<std::uint64_t, 256> kRowMasks = make_row_masks();  // see m
 
 // "1,234,567": the digits of a whole non-negative number, grouped by threes if asked.
 std::string group_digits(double whole, bool commas) {
-  char digits[400];  // the widest single is 39 digits; doubles fit too
-  std::snprintf(digits, sizeof digits, "%.0f", whole);
-  const std::string plain = digits;
+  const std::string plain = whole_number_digits(whole);
   if (!commas) return plain;
   std::string grouped;
   for (std::size_t i = 0; i < plain.size(); ++i) {
