@@ -1,72 +1,113 @@
 #!/usr/bin/env bash
-# The window benchmark: the real game under Xvfb for a minute of title and flight with
-# scripted keys, beside the floor (bench/floor: a bare SDL window showing a new 320 x 200
-# picture at every timer tick), both running at the same time on the same X server.
-# Reports CPU seconds per second and peak memory of both, their ratio and difference
-# against the targets (game CPU <= 1.2 x the floor's, peak memory <= floor + 20 MB),
-# and how soon after start the first title picture is on screen (target 200 ms).
+# The window benchmark: the real game under Xvfb beside the floor (bench/floor: a bare
+# SDL GL window showing a new 320 x 200 picture at every timer tick), both at the same
+# time on the same X server. The game runs twice, on each of its two paths to the
+# screen: the software path (which it takes by itself on Xvfb, where OpenGL would run
+# in Mesa's software rasteriser) and the GL path (--renderer gl). Each run goes through
+# three stretches of play, measured over the same seconds for the game and the floor:
 #
-# usage: bench/window_bench.sh [BUILD_DIR]   (default build/default; LH_BENCH_SECONDS=60)
+#   title   the title screen with its stars and tune
+#   flight  the flight, a new picture at every tick (no steering: the ship blows up)
+#   box     the closing box, waiting for Y or N with its tune: an unchanged picture
+#
+# For each: CPU seconds per second and wakeups per second (the kernel's CPU time and
+# context switches of every thread of the process), then the peak memory of each run
+# and how soon after launch the first picture is on screen, seen from outside.
+# Targets on the software path: CPU <= 0.5 x the floor's, peak memory <= 40 MB, the
+# box <= 0.05 CPU s/s, first picture <= 100 ms.
+#
+# usage: bench/window_bench.sh [BUILD_DIR]   (default build/default;
+#        LH_BENCH_SECONDS=8: the length of each measured stretch)
 set -uo pipefail
 
 build=${1:-build/default}
-game=$build/src/lunar-hopper
+GAME=$build/src/lunar-hopper
+SIM=$build/src/lunar-hopper-sim
+PROBE=$build/tests/e2e/e2e_probe
 floor=$build/bench/floor/lh_window_floor
 watcher=$build/bench/floor/lh_first_picture
-seconds=${LH_BENCH_SECONDS:-60}
-launches=5  # start-up measurements; the median is reported
+seconds=${LH_BENCH_SECONDS:-8}
+launches=5  # start-up measurements of each; the median is reported
 
-for tool in Xvfb xdotool /usr/bin/time; do
-  command -v "$tool" >/dev/null || { echo "window_bench: $tool is not installed" >&2; exit 77; }
-done
-for program in "$game" "$floor" "$watcher"; do
+# The end-to-end tests' X server, window and screen helpers.
+# shellcheck source=tests/e2e/e2e_lib.sh
+source "$(dirname "$0")/../tests/e2e/e2e_lib.sh"
+require_tools xwd xwininfo convert
+for program in "$GAME" "$SIM" "$PROBE" "$floor" "$watcher"; do
   [ -x "$program" ] || { echo "window_bench: build $program first" >&2; exit 2; }
 done
+floor_pid=""
+trap '[ -n "$floor_pid" ] && kill "$floor_pid" 2>/dev/null; cleanup' EXIT
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/lh-bench.XXXXXX")
-xvfb_pid=""
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# The closing box as the simulator draws it: its frame and text (rows 10 to 14,
+# columns 10 to 31) are the same whatever the run was.
+"$SIM" --keys 40:space --ticks 300 --screen "300:$work/box.png" || fail "the simulator could not draw the box"
 
-mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/displayfd" 2>/dev/null &
-xvfb_pid=$!
-read -r -t 20 display <"$work/displayfd" || { echo "window_bench: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$display"
-export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null  # the sound is rendered, then dropped
+start_x_server
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null # the sound is rendered, then dropped
+export XDG_STATE_HOME="$work/state"                     # where the game keeps its last session
 
-# /usr/bin/time's report: user and system CPU seconds, elapsed seconds, peak RSS in KB.
-time_format='%U %S %e %M'
-
-# Both at once, so that whatever else the machine is doing weighs on both alike.
-echo "floor and game side by side: $seconds s of a bare SDL window, and of title and flight"
-/usr/bin/time -f "$time_format" -o "$work/floor.time" "$floor" "$seconds" &
-floor_pid=$!
-/usr/bin/time -f "$time_format" -o "$work/game.time" "$game" 2>"$work/game.err" &
-time_pid=$!
-window=$(timeout 15 xdotool search --sync --onlyvisible --name '^LUNAR HOPPER$' | head -n 1)
-[ -n "$window" ] || { echo "window_bench: the game's window did not appear" >&2; exit 1; }
-xdotool windowfocus --sync "$window"
-started=$SECONDS
-sleep 5  # the title, with its tune
-while [ $((SECONDS - started)) -lt "$seconds" ]; do
-  # Leave the title (or answer the closing box and leave the next title), then steer:
-  # keypad and cursor-block arrows, and a burst of repeats.
-  xdotool key y space
-  for _ in 1 2 3 4; do
-    xdotool key KP_Left KP_Left Right Right KP_Up Down
-    sleep 0.5
+# CPU time (clock ticks) and context switches (each a sleep or a preemption: a wakeup)
+# of a process, summed over its threads: "ticks switches".
+usage() {
+  local pid=$1 ticks switches=0 task
+  ticks=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  for task in /proc/"$pid"/task/*/status; do
+    switches=$((switches + $(awk '/ctxt_switches/ {n += $2} END {print n + 0}' "$task" 2>/dev/null || echo 0)))
   done
-  xdotool key --repeat 20 --delay 10 Left
-done
-xdotool key Escape
-wait "$time_pid"
-status=$?
-[ "$status" -eq 0 ] || echo "window_bench: the game ended with status $status" >&2
-wait "$floor_pid"
+  echo "$ticks $switches"
+}
+hz=$(getconf CLK_TCK)
+
+# Measures the game and the floor over the same $seconds: one line
+# "PATH STRETCH game_cpu game_wakeups floor_cpu floor_wakeups" (per second) in results.
+measure() {
+  local path=$1 stretch=$2 g0 g1 f0 f1
+  read -r -a g0 <<<"$(usage "$game_pid")"
+  read -r -a f0 <<<"$(usage "$floor_pid")"
+  sleep "$seconds"
+  read -r -a g1 <<<"$(usage "$game_pid")"
+  read -r -a f1 <<<"$(usage "$floor_pid")"
+  awk -v p="$path" -v s="$stretch" -v t="$seconds" -v hz="$hz" \
+      -v gc=$((g1[0] - g0[0])) -v gw=$((g1[1] - g0[1])) \
+      -v fc=$((f1[0] - f0[0])) -v fw=$((f1[1] - f0[1])) \
+      'BEGIN {printf "%s %s %.4f %.0f %.4f %.0f\n", p, s, gc / hz / t, gw / t, fc / hz / t, fw / t}' \
+      >>"$work/results"
+}
+
+# One run of the game on a path: title, flight, box, then its peak memory in KB.
+run_path() {
+  local path=$1
+  shift
+  start_game "$@"
+  wait_for_window
+  xdotool windowraise "$window"  # above the floor's window, where the box is looked for
+  sleep 3  # the title is drawn and its tune under way
+  measure "$path" title
+  press space
+  sleep 1
+  measure "$path" flight
+  echo "$path: waiting for the ship to blow up and the box to open"
+  screen_shows 90 cells SHOT GEOMETRY "$work/box.png" 10-14 10-31 >/dev/null ||
+    fail "the closing box did not open on the $path path"
+  sleep 1
+  measure "$path" box
+  echo "$path $(awk '/VmHWM/ {print $2}' "/proc/$game_pid/status")" >>"$work/memory"
+  press Escape
+  wait_for_game_end 10
+  [ "$status" -eq 0 ] || echo "window_bench: the game ended with status $status" >&2
+}
+
+echo "floor and game side by side, $seconds s for each stretch of play"
+"$floor" 600 2>/dev/null &
+floor_pid=$!
+timeout 15 xdotool search --sync --onlyvisible --name '^WINDOW FLOOR$' >/dev/null ||
+  fail "the floor's window did not appear"
+run_path software
+run_path gl --renderer gl
+floor_kb=$(awk '/VmHWM/ {print $2}' "/proc/$floor_pid/status")
+kill "$floor_pid" 2>/dev/null
+floor_pid=""
 
 # The time from launch to the first picture on screen (the first that is not all
 # black: the game's title), seen from outside by watching the X display.
@@ -88,29 +129,47 @@ first_picture_ms() {
 median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
 echo "start-up: $launches launches of each until the first picture is on screen"
-game_starts=()
+software_starts=()
+gl_starts=()
 floor_starts=()
 for _ in $(seq "$launches"); do
-  game_starts+=("$(first_picture_ms 'LUNAR HOPPER' "$game")")
+  software_starts+=("$(first_picture_ms 'LUNAR HOPPER' "$GAME")")
+  gl_starts+=("$(first_picture_ms 'LUNAR HOPPER' "$GAME" --renderer gl)")
   floor_starts+=("$(first_picture_ms 'WINDOW FLOOR' "$floor" 5)")
 done
-median_ms=$(printf '%s\n' "${game_starts[@]}" | median)
+software_ms=$(printf '%s\n' "${software_starts[@]}" | median)
+gl_ms=$(printf '%s\n' "${gl_starts[@]}" | median)
 floor_ms=$(printf '%s\n' "${floor_starts[@]}" | median)
 
-read -r floor_user floor_system floor_elapsed floor_kb <"$work/floor.time"
-read -r game_user game_system game_elapsed game_kb <"$work/game.time"
-awk -v fu="$floor_user" -v fs="$floor_system" -v fe="$floor_elapsed" -v fk="$floor_kb" \
-    -v gu="$game_user" -v gs="$game_system" -v ge="$game_elapsed" -v gk="$game_kb" \
-    -v ms="$median_ms" -v all="${game_starts[*]}" -v fms="$floor_ms" '
+awk -v fk="$floor_kb" -v sms="$software_ms" -v gms="$gl_ms" -v fms="$floor_ms" \
+    -v sall="${software_starts[*]}" -v gall="${gl_starts[*]}" '
   function verdict(ok) { return ok ? "met" : "NOT MET" }
-  BEGIN {
-    fcpu = (fu + fs) / fe; gcpu = (gu + gs) / ge
-    fmb = fk / 1024; gmb = gk / 1024
-    printf "\n%-8s %12s %16s\n", "", "CPU s/s", "peak memory MB"
-    printf "%-8s %12.4f %16.1f\n", "floor", fcpu, fmb
-    printf "%-8s %12.4f %16.1f\n", "game", gcpu, gmb
-    printf "\nCPU: game / floor = %.2f (target <= 1.2: %s)\n", gcpu / fcpu, verdict(gcpu <= 1.2 * fcpu)
-    printf "memory: game - floor = %.1f MB (target <= 20 MB: %s)\n", gmb - fmb, verdict(gmb - fmb <= 20)
-    printf "first title picture: median %d ms of %s (target <= 200 ms: %s);", ms, all, verdict(ms <= 200)
-    printf " the floor'"'"'s first picture: median %d ms\n", fms
-  }'
+  FILENAME ~ /memory$/ { kb[$1] = $2; next }
+  {
+    row[++n] = $0; path[n] = $1; stretch[n] = $2
+    gcpu[n] = $3; gw[n] = $4; fcpu[n] = $5; fw[n] = $6
+  }
+  END {
+    printf "\n%-9s %-7s %10s %10s %10s %10s %8s\n", "path", "stretch", "game CPU", "wakeups",
+           "floor CPU", "wakeups", "game/floor"
+    printf "%-9s %-7s %10s %10s %10s %10s %8s\n", "", "", "s/s", "/s", "s/s", "/s", "CPU"
+    for (i = 1; i <= n; ++i) {
+      printf "%-9s %-7s %10.4f %10.0f %10.4f %10.0f %8.2f\n", path[i], stretch[i], gcpu[i], gw[i],
+             fcpu[i], fw[i], (fcpu[i] > 0 ? gcpu[i] / fcpu[i] : 0)
+    }
+    printf "\npeak memory: software path %.1f MB, GL path %.1f MB, floor %.1f MB\n",
+           kb["software"] / 1024, kb["gl"] / 1024, fk / 1024
+    printf "first picture: software path median %d ms of %s, GL path median %d ms of %s,",
+           sms, sall, gms, gall
+    printf " floor median %d ms\n\ntargets on the software path:\n", fms
+    for (i = 1; i <= n; ++i) {
+      if (path[i] != "software") continue
+      printf "  %-7s CPU <= 0.5 x the floor'"'"'s: %.2f x, %s\n", stretch[i], (fcpu[i] > 0 ? gcpu[i] / fcpu[i] : 0),
+             verdict(gcpu[i] <= 0.5 * fcpu[i])
+      if (stretch[i] == "box") box = gcpu[i]
+    }
+    printf "  box <= 0.05 CPU s/s: %.4f, %s\n", box, verdict(box <= 0.05)
+    printf "  peak memory <= 40 MB: %.1f MB, %s\n", kb["software"] / 1024,
+           verdict(kb["software"] <= 40 * 1024)
+    printf "  first picture <= 100 ms: %d ms, %s\n", sms, verdict(sms <= 100)
+  }' "$work/memory" "$work/results"
