@@ -23,6 +23,7 @@ cases=(
   "hangup                 default       hangup           0       0"
   "inherited_ignored_int  int_ignored   int_then_escape  0       0"
   "huge_window            default       huge_window      0       0"
+  "huge_window_opengl     opengl        huge_window      0       0"
   "fullscreen_toggles     default       toggles          0       0"
 )
 
@@ -42,6 +43,8 @@ launch() {
       ;;
     default) SDL_AUDIODRIVER=dummy env --default-signal=INT "$GAME" 2>"$work/game.err" & ;;
     int_ignored) SDL_AUDIODRIVER=dummy env --ignore-signal=INT "$GAME" 2>"$work/game.err" & ;;
+    # OpenGL, here in software: where the huge window once crashed.
+    opengl) SDL_AUDIODRIVER=dummy env --default-signal=INT "$GAME" --renderer gl 2>"$work/game.err" & ;;
     term_early)
       # SIGTERM at the game's first connection: SDL reaching the X server.
       SDL_AUDIODRIVER=dummy LD_PRELOAD="$TERM_AT_FIRST_CONNECT" env --default-signal=INT "$GAME" \
