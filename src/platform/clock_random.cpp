@@ -26,7 +26,12 @@ Clock::Clock(TimePort& time, EventSink& events) : time_(time), events_(events) {
 
 single Clock::clock_seconds() {
   events_.poll_events();
-  return clock_value_of_tick(time_.time_of_day_tick());
+  const std::uint32_t tick = time_.time_of_day_tick();
+  if (tick != read_tick_) {
+    read_tick_ = tick;
+    read_value_ = clock_value_of_tick(tick);
+  }
+  return read_value_;
 }
 
 void Clock::idle() {

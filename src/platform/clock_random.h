@@ -26,6 +26,10 @@ class Clock {
  private:
   TimePort& time_;     // the time source
   EventSink& events_;  // polled before each read
+  // The last tick read and its value: the clock stands still while the game works,
+  // so the star loop's many reads between two idles convert the tick only once.
+  std::uint32_t read_tick_ = kTicksPerDay;  // no tick of the day: nothing read yet
+  single read_value_ = 0;
 };
 
 class Random {

@@ -95,6 +95,22 @@ TEST(Clock, ReadsStandStillWithinATickAndPollOnEntry) {
   EXPECT_GT(clock.clock_seconds(), first);
 }
 
+TEST(Clock, FollowsItsTimeSourceWhoeverIdles) {
+  // The music player's waits idle the same time source; a read after them sees the
+  // clock where it now stands, day after day.
+  SteppingTime time(kTicksPerDay - 2);
+  CountingSink sink;
+  Clock clock(time, sink);
+  for (int day = 0; day < 2; ++day) {
+    for (const std::uint32_t tick : {kTicksPerDay - 2, kTicksPerDay - 1, 0u, 1u}) {
+      SCOPED_TRACE(tick);
+      EXPECT_EQ(clock.clock_seconds(), clock_value_of_tick(tick));
+      time.idle();
+    }
+    for (std::uint32_t t = 2; t < kTicksPerDay - 2; ++t) time.idle();
+  }
+}
+
 TEST(Clock, WaitForReadValuePlusAFrameEndsAtTheNextTick) {
   // The game's frame wait: any wait shorter than one tick lasts exactly until it.
   for (const std::uint32_t start : {0u, 1000u, HeadlessBackend::kNoonTick, 1400000u}) {

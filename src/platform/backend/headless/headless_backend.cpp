@@ -9,12 +9,13 @@ namespace lh {
 
 HeadlessBackend::HeadlessBackend() : HeadlessBackend(Options{}) {}
 
-HeadlessBackend::HeadlessBackend(Options options) : options_(options) {}
+HeadlessBackend::HeadlessBackend(Options options)
+    : options_(options), time_of_day_tick_(options.start_tick % kTicksPerDay) {}
 
 HeadlessBackend::~HeadlessBackend() = default;
 
 std::uint32_t HeadlessBackend::time_of_day_tick() {
-  return static_cast<std::uint32_t>((options_.start_tick + tick_) % kTicksPerDay);
+  return time_of_day_tick_;
 }
 
 void HeadlessBackend::idle(const ServicePorts& ports) {
@@ -32,6 +33,7 @@ void HeadlessBackend::idle(const ServicePorts& ports) {
                          arriving_tick * static_cast<std::uint64_t>(kPlaybackTicksPerClockTick),
                          options_.record_sound ? &samples_ : nullptr);
   tick_ = arriving_tick;
+  time_of_day_tick_ = time_of_day_tick_ + 1 == kTicksPerDay ? 0 : time_of_day_tick_ + 1;
   arrival_ = 0;
   // Keys scheduled for this tick, or for one already gone by, arrive in given order.
   deliver_until({tick_, 0}, ports.keys);

@@ -66,6 +66,9 @@ class HeadlessBackend final : public Backend {
   Options options_;           // start time, refused mode, sound recording
   Synth synth_{kSampleRate};  // runs the playback ticks, renders when asked
   std::uint64_t tick_ = 0;    // simulation tick
+  // The time-of-day tick of tick_, kept as the clock moves: the game reads it far
+  // more often than the clock moves.
+  std::uint32_t time_of_day_tick_;
   // What arrives at one moment: a key, or a quit request.
   struct Arrival {
     KeyPress key;
