@@ -9,7 +9,7 @@ set -euo pipefail
 # Building and playing: a compiler, the build tools and the libraries the programs link.
 play_packages=(
   g++ cmake ninja-build pkg-config make
-  libsdl2-dev libpng-dev libcli11-dev
+  libsdl2-dev libpng-dev libcli11-dev libtomlplusplus-dev
 )
 # Testing: clang for the sanitizer and fuzz builds with llvm's symbolizer for their
 # reports, GoogleTest, Google Benchmark, a private X server with the tools that drive

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/key_traps.h"
+#include "platform/pc_key_names.h"
 
 namespace lh {
 
@@ -21,11 +22,6 @@ struct TimedKey {
   KeyPress key;
   std::uint32_t arrival = 0;
 };
-
-// The key a name stands for: up, down, left, right (numeric keypad), cup, cdown, cleft,
-// cright (separate cursor block), esc, enter, space, or one printable ASCII character
-// typed as it stands. Empty for anything else.
-std::optional<KeyPress> key_of_name(std::string_view name);
 
 // The shift-state bit a modifier name stands for (shift, ctrl, alt, numlock, capslock).
 std::optional<std::uint8_t> modifier_bit(std::string_view name);

@@ -7,6 +7,7 @@
 
 #include "app/simulator/key_file.h"
 #include "app/simulator/key_list.h"
+#include "app/option_values.h"
 #include "app/standard_streams.h"
 #include "platform/pc_timer.h"
 
@@ -29,28 +30,6 @@ std::string quoted(std::string_view text) {
 // whatever the command line held shown escaped.
 std::string error_line(std::string_view fault) {
   return printable_line(std::string(kProgramName) + ": " + std::string(fault));
-}
-
-// An option that takes a value but is followed by another option, or by nothing: named
-// here, since the parser would take the next option as the value or report the word
-// after it as unexpected.
-void check_values_present(const CLI::App& app, int argc, const char* const* argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (argument == "--") return;
-    const CLI::Option* option = app.get_option_no_throw(std::string(argument));
-    if (option == nullptr || option->get_items_expected_min() == 0) continue;
-    if (i + 1 == argc) {
-      throw std::invalid_argument(std::string(argument) + ": missing its value " +
-                                  option->get_type_name());
-    }
-    const std::string_view next = argv[i + 1];
-    if (next.starts_with("--")) {
-      throw std::invalid_argument(std::string(argument) + ": missing its value " +
-                                  option->get_type_name() + " before " + quoted(next));
-    }
-    ++i;  // the value, whatever it looks like
-  }
 }
 
 // Two decimal digits at text[at], or -1.

@@ -238,6 +238,31 @@ std::optional<KeyPress> pc_key_press(const SDL_Keysym& key) {
   return press;
 }
 
+void KeyboardMap::remap(SDL_Scancode physical, std::optional<KeyPress> key) {
+  for (auto& [code, target] : remapped_) {
+    if (code == physical) {
+      target = key;
+      return;
+    }
+  }
+  remapped_.emplace_back(physical, key);
+}
+
+std::optional<KeyPress> KeyboardMap::press_of(const SDL_Keysym& key) const {
+  for (const auto& [code, target] : remapped_) {
+    if (code != key.scancode) continue;
+    if (!target) return std::nullopt;
+    KeyPress press = *target;
+    press.shift = static_cast<std::uint8_t>(press.shift | pc_shift_state(key.mod));
+    return press;
+  }
+  return pc_key_press(key);
+}
+
+bool is_screenshot_key(const SDL_Keysym& key) {
+  return key.scancode == SDL_SCANCODE_PRINTSCREEN;
+}
+
 bool is_fullscreen_toggle(const SDL_Keysym& key) {
   if (key.scancode == SDL_SCANCODE_F11) return true;
   const bool enter = key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/key_traps.h"
 
@@ -29,6 +31,26 @@ std::uint8_t pc_shift_state(std::uint16_t sdl_modifiers);
 // shift and lock keys themselves, which never reach the keyboard buffer, and for
 // keys the PC keyboard lacks.
 std::optional<KeyPress> pc_key_press(const SDL_Keysym& key);
+
+// Physical keys the player has given other PC keys (the config file's key remapping,
+// such as W, A, S and D as the keypad's arrows); every other key stays itself.
+class KeyboardMap {
+ public:
+  // From now on the physical key stands for `key`; none: it does nothing at all.
+  void remap(SDL_Scancode physical, std::optional<KeyPress> key);
+  // The key press the game sees for a key going down (or repeating): the remapped key
+  // with the shift and lock state of the moment, or pc_key_press.
+  std::optional<KeyPress> press_of(const SDL_Keysym& key) const;
+  bool empty() const { return remapped_.empty(); }
+  bool operator==(const KeyboardMap&) const = default;
+
+ private:
+  std::vector<std::pair<SDL_Scancode, std::optional<KeyPress>>> remapped_;  // a few at most
+};
+
+// Print Screen takes a screenshot; the game never sees it (on the PC the BIOS took
+// that key for itself).
+bool is_screenshot_key(const SDL_Keysym& key);
 
 // Alt+Enter and F11 switch the window to and from full screen; the game never sees them.
 bool is_fullscreen_toggle(const SDL_Keysym& key);

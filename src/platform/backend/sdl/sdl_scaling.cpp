@@ -34,6 +34,39 @@ PixelRect picture_area(PixelSize output) {
   return area;
 }
 
+PixelRect pixel_perfect_area(PixelSize output) {
+  const int most_across = std::max(1, output.width / kScreenWidth);
+  const int most_down = std::max(1, output.height / kScreenHeight);
+  // The shape of the picture at factors (a, d) is (320 a) : (200 d); 4:3 is where
+  // 3 x 320 a = 4 x 200 d. Nearness is the ratio of the two sides, larger over smaller.
+  auto off_by = [](int across, int down) {
+    const double wide = 3.0 * kScreenWidth * across;
+    const double tall = 4.0 * kScreenHeight * down;
+    return wide > tall ? wide / tall : tall / wide;
+  };
+  int best_across = 1;
+  int best_down = 1;
+  for (int across = 1; across <= most_across; ++across) {
+    for (int down = 1; down <= most_down; ++down) {
+      const double nearness = off_by(across, down);
+      const double best = off_by(best_across, best_down);
+      const bool nearer = nearness < best - 1e-12;
+      const bool as_near_and_larger =
+          nearness <= best + 1e-12 && across * down > best_across * best_down;
+      if (nearer || as_near_and_larger) {
+        best_across = across;
+        best_down = down;
+      }
+    }
+  }
+  PixelRect area;
+  area.width = kScreenWidth * best_across;
+  area.height = kScreenHeight * best_down;
+  area.x = (output.width - area.width) / 2;
+  area.y = (output.height - area.height) / 2;
+  return area;
+}
+
 int prescale_factor(PixelSize area) {
   const int across = area.width / kScreenWidth;
   const int down = area.height / kScreenHeight;

@@ -5,7 +5,16 @@
 // size: crisp at every size and without the uneven pixels of a plain stretch.
 #pragma once
 
+#include <cstdint>
+
 namespace lh {
+
+// How the picture is enlarged to the window.
+enum class Scaling : std::uint8_t {
+  sharp,          // a whole-number enlargement with hard edges, then smoothly the rest
+  smooth,         // smoothly from 320 x 200 to the final size
+  pixel_perfect,  // whole numbers across and down, hard edges, black bars around
+};
 
 struct PixelSize {
   int width = 0;
@@ -25,6 +34,13 @@ PixelRect picture_area(PixelSize output);
 // The whole-number enlargement of the 320 x 200 raster that the smooth scaling then
 // takes to the picture area: the largest that does not exceed the area, at least 1.
 int prescale_factor(PixelSize area);
+
+// The picture's area for pixel-perfect scaling: the raster enlarged by whole numbers
+// across and down, centred. Where the output allows, the factors are 5 across for 6
+// down (or a multiple), which is exactly 4:3; where no pair of factors that fits gives
+// exactly 4:3, the pair whose shape comes nearest to it (by ratio), the larger picture
+// of two equally near. At least 1 x 1, which may not fit an output below 320 x 200.
+PixelRect pixel_perfect_area(PixelSize output);
 
 // The window's size at start: the largest 4:3 size (a multiple of 4 x 3) that fits
 // in four fifths of the desktop's usable area.

@@ -53,6 +53,31 @@ TEST(PictureArea, IsEmptyForAnEmptyOutput) {
   EXPECT_EQ(area.height, 0);
 }
 
+TEST(PixelPerfectArea, WholeFactorsNearestFourByThreeCentred) {
+  struct Case {
+    const char* why;
+    PixelSize output;
+    PixelRect area;
+  };
+  const Case cases[] = {
+      {"exactly 4:3 at 5 across, 6 down", {1600, 1200}, {0, 0, 1600, 1200}},
+      {"exact 4:3 beats a larger picture", {2000, 1500}, {200, 150, 1600, 1200}},
+      {"1280 x 960 takes 3 x 4 (6:5) over 4 x 4 (8:5)", {1280, 960}, {160, 80, 960, 800}},
+      {"1920 x 1080 takes 4 x 5 (32:25)", {1920, 1080}, {320, 40, 1280, 1000}},
+      {"of equally near pairs the larger: 2 x 2", {640, 480}, {0, 40, 640, 400}},
+      {"the raster itself", {320, 240}, {0, 20, 320, 200}},
+      {"never below 1 x 1", {300, 150}, {-10, -25, 320, 200}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const PixelRect area = pixel_perfect_area(c.output);
+    EXPECT_EQ(area.x, c.area.x);
+    EXPECT_EQ(area.y, c.area.y);
+    EXPECT_EQ(area.width, c.area.width);
+    EXPECT_EQ(area.height, c.area.height);
+  }
+}
+
 TEST(PrescaleFactor, IsTheLargestWholeEnlargementThatFitsTheArea) {
   struct Case {
     PixelSize area;

@@ -1,0 +1,229 @@
+// The window game's start: options over the config file, the answers that end at once,
+// and one clear line with status 2 for every bad option or config line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/window/config_file.h"
+#include "app/window/game_options.h"
+#include "platform/pc_key_names.h"
+
+namespace lh {
+namespace {
+
+// A home folder of its own for each test, with an environment pointing at it.
+class GameOptions : public testing::Test {
+ protected:
+  void SetUp() override {
+    home_ = std::filesystem::temp_directory_path() /
+            ("lh-options-" + std::to_string(::getpid()) + "-" +
+             testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(home_);
+    std::filesystem::create_directories(home_);
+    variables_["HOME"] = home_.string();
+  }
+  void TearDown() override { std::filesystem::remove_all(home_); }
+
+  std::string config_path() const { return (home_ / ".config/lunar-hopper/config").string(); }
+
+  void write_config(const std::string& text) const {
+    std::filesystem::create_directories(home_ / ".config/lunar-hopper");
+    std::ofstream(config_path()) << text;
+  }
+
+  GameStart start(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), "lunar-hopper");
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    const auto variables = variables_;
+    return prepare_game(static_cast<int>(argv.size()), argv.data(),
+                        [variables](std::string_view name) -> std::optional<std::string> {
+                          const auto found = variables.find(std::string(name));
+                          if (found == variables.end()) return std::nullopt;
+                          return found->second;
+                        });
+  }
+
+  std::filesystem::path home_;
+  std::map<std::string, std::string> variables_;
+};
+
+TEST_F(GameOptions, WithoutOptionsOrConfigTheDefaultsPlay) {
+  const GameStart start = this->start({});
+  ASSERT_TRUE(start.play) << start.error;
+  EXPECT_FALSE(start.settings.fullscreen);
+  EXPECT_FALSE(start.settings.window.has_value());
+  EXPECT_EQ(start.settings.scaling, Scaling::sharp);
+  EXPECT_EQ(start.settings.gain(), 1.0);
+  EXPECT_TRUE(start.settings.pause_on_focus_loss);
+  EXPECT_TRUE(start.settings.keys.empty());
+  EXPECT_EQ(start.settings.gamepad, GamepadMap::standard());
+  EXPECT_FALSE(std::filesystem::exists(config_path())) << "a config file written unasked";
+}
+
+TEST_F(GameOptions, EveryOptionSetsItsSetting) {
+  const GameStart start =
+      this->start({"--fullscreen", "--window", "800x600", "--scaling", "pixel-perfect", "--volume",
+                   "40", "--no-pause-on-focus-loss", "--record", "run.demo"});
+  ASSERT_TRUE(start.play) << start.error;
+  EXPECT_TRUE(start.settings.fullscreen);
+  ASSERT_TRUE(start.settings.window.has_value());
+  EXPECT_EQ(start.settings.window->width, 800);
+  EXPECT_EQ(start.settings.window->height, 600);
+  EXPECT_EQ(start.settings.scaling, Scaling::pixel_perfect);
+  EXPECT_DOUBLE_EQ(start.settings.gain(), 0.4);
+  EXPECT_FALSE(start.settings.pause_on_focus_loss);
+  EXPECT_EQ(start.settings.record_file, "run.demo");
+  EXPECT_EQ(this->start({"--mute", "--volume", "40"}).settings.gain(), 0.0);
+  EXPECT_EQ(this->start({"--replay", "run.demo"}).settings.replay_file, "run.demo");
+}
+
+TEST_F(GameOptions, TheCommandLineOverridesTheConfigFile) {
+  write_config("scaling = \"smooth\"\nvolume = 30\nfullscreen = true\n[keys]\nW = \"up\"\n");
+  const GameStart start = this->start({"--volume", "70"});
+  ASSERT_TRUE(start.play) << start.error;
+  EXPECT_EQ(start.settings.scaling, Scaling::smooth);  // from the file
+  EXPECT_TRUE(start.settings.fullscreen);
+  EXPECT_DOUBLE_EQ(start.settings.gain(), 0.7);  // the option over the file
+  SDL_Keysym w{};
+  w.scancode = SDL_SCANCODE_W;
+  const auto press = start.settings.keys.press_of(w);
+  ASSERT_TRUE(press.has_value());
+  EXPECT_EQ(press->scan, kScanUp);
+  EXPECT_EQ(press->shift, 0);  // the keypad's Up, which trap 11 catches
+}
+
+TEST_F(GameOptions, TheConfigFileFollowsXdgConfigHome) {
+  variables_["XDG_CONFIG_HOME"] = (home_ / "elsewhere").string();
+  std::filesystem::create_directories(home_ / "elsewhere/lunar-hopper");
+  std::ofstream(home_ / "elsewhere/lunar-hopper/config") << "mute = true\n";
+  write_config("mute = false\n");  // ~/.config: not read while XDG_CONFIG_HOME is set
+  EXPECT_EQ(this->start({}).settings.gain(), 0.0);
+}
+
+TEST_F(GameOptions, HelpVersionAndWriteConfigEndAtOnce) {
+  const GameStart help = this->start({"--help"});
+  EXPECT_FALSE(help.play);
+  EXPECT_EQ(help.status, 0);
+  for (const char* words : {"--fullscreen", "--scaling", "--write-config", "Num Lock",
+                            "Caps Lock", "Print Screen", "Escape"}) {
+    EXPECT_NE(help.output.find(words), std::string::npos) << words;
+  }
+  const GameStart version = this->start({"--version"});
+  EXPECT_FALSE(version.play);
+  EXPECT_EQ(version.output, "lunar-hopper 1.0\n");
+
+  const GameStart written = this->start({"--write-config"});
+  EXPECT_FALSE(written.play);
+  EXPECT_EQ(written.status, 0) << written.error;
+  ASSERT_TRUE(std::filesystem::exists(config_path()));
+  // A second time it leaves the player's file alone.
+  const GameStart again = this->start({"--write-config"});
+  EXPECT_EQ(again.status, 2);
+  EXPECT_NE(again.error.find("already exists"), std::string::npos);
+}
+
+TEST_F(GameOptions, TheWrittenDefaultsReadBackAsTheDefaultsAlsoUncommented) {
+  std::string uncommented;
+  const std::string text = default_config_text();
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at) + 1;
+    std::string line = text.substr(at, end - at);
+    // "#name = value" is a setting left out; "# words" is a comment.
+    if (line.size() > 1 && line[0] == '#' && line[1] != ' ') line.erase(0, 1);
+    uncommented += line;
+    at = end;
+  }
+  for (const std::string& config : {text, uncommented}) {
+    GameSettings settings;
+    read_config_text(config, "config", settings);
+    EXPECT_EQ(settings.gamepad, GamepadMap::standard());
+    EXPECT_EQ(settings.scaling, Scaling::sharp);
+    EXPECT_EQ(settings.gain(), 1.0);
+    EXPECT_TRUE(settings.pause_on_focus_loss);
+  }
+  GameSettings settings;
+  read_config_text(uncommented, "config", settings);
+  EXPECT_FALSE(settings.keys.empty());  // the WASD example
+}
+
+TEST_F(GameOptions, BadOptionsGiveOneLineAndStatusTwo) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--window", "800"}, "lunar-hopper: --window: \"800\" is not WIDTHxHEIGHT"},
+      {{"--window", "200x100"}, "lunar-hopper: --window: \"200x100\" is outside 320x240"},
+      {{"--scaling", "blurry"}, "lunar-hopper: --scaling: \"blurry\" is not sharp, smooth or"},
+      {{"--volume", "101"}, "lunar-hopper: --volume: 101 is not 0 to 100"},
+      {{"--volume", "loud"}, "lunar-hopper: --volume: \"loud\" is not a whole number 0 to 100"},
+      {{"--volume"}, "lunar-hopper: --volume: missing its value"},
+      {{"--record", "a", "--replay", "b"}, "lunar-hopper: --re"},
+      {{"--turbo"}, "lunar-hopper: The following argument was not expected: --turbo"},
+      {{"--config", "/nowhere/config"}, "lunar-hopper: --config: /nowhere/config: no such file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.front());
+    const GameStart start = this->start(c.arguments);
+    EXPECT_FALSE(start.play);
+    EXPECT_EQ(start.status, 2);
+    EXPECT_EQ(start.error.find('\n'), std::string::npos);
+    EXPECT_EQ(start.error.rfind(c.message, 0), 0u) << start.error;
+  }
+}
+
+TEST_F(GameOptions, BadConfigLinesNameTheFileTheLineAndTheSetting) {
+  struct Case {
+    std::string text;
+    std::string message;  // after "lunar-hopper: FILE:"
+  };
+  const Case cases[] = {
+      {"volume = 150\n", "1: volume: 150 is not 0 to 100"},
+      {"\n\nvolume = \"loud\"\n", "3: volume: wants a whole number 0 to 100"},
+      {"fullscreen = 1\n", "1: fullscreen: wants true or false"},
+      {"mute = true\nwindow = \"big\"\n", "2: window: \"big\" is not WIDTHxHEIGHT"},
+      {"scaling = \"blurry\"\n", "1: scaling: \"blurry\" is not sharp, smooth or pixel-perfect"},
+      {"volum = 50\n", "1: volum: not a setting of the game"},
+      {"[keys]\nW = \"warp\"\n", "2: W: \"warp\" is not a PC key"},
+      {"[keys]\nNoSuchKey = \"up\"\n", "2: NoSuchKey: \"NoSuchKey\" is not a key"},
+      {"[gamepad]\nz = \"space\"\n", "2: z: \"z\" is not a controller button"},
+      {"keys = 3\n", "1: keys: must be a [section]"},
+      {"volume = = 3\n", "1: "},  // not TOML at all: the parser's own words
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    write_config(c.text);
+    const GameStart start = this->start({"--volume", "20"});
+    EXPECT_FALSE(start.play);
+    EXPECT_EQ(start.status, 2);
+    EXPECT_EQ(start.error.find('\n'), std::string::npos);
+    const std::string expected = "lunar-hopper: " + config_path() + ":" + c.message;
+    EXPECT_EQ(start.error.rfind(expected, 0), 0u) << start.error;
+  }
+}
+
+TEST_F(GameOptions, TheConfigRemapsKeysAndControllerButtons) {
+  write_config(
+      "[keys]\n\"Left Shift\" = \"space\"\nQ = \"none\"\n"
+      "[gamepad]\nx = \"enter\"\nback = \"none\"\n");
+  const GameStart start = this->start({});
+  ASSERT_TRUE(start.play) << start.error;
+  SDL_Keysym key{};
+  key.scancode = SDL_SCANCODE_LSHIFT;
+  EXPECT_EQ(start.settings.keys.press_of(key)->scan, kScanSpace);
+  key.scancode = SDL_SCANCODE_Q;
+  EXPECT_FALSE(start.settings.keys.press_of(key).has_value());
+  key.scancode = SDL_SCANCODE_E;  // not remapped: itself
+  EXPECT_EQ(start.settings.keys.press_of(key)->scan, us_key_typing('e')->scan);
+  EXPECT_EQ(start.settings.gamepad.key_of(SDL_CONTROLLER_BUTTON_X)->scan, kScanEnter);
+  EXPECT_FALSE(start.settings.gamepad.key_of(SDL_CONTROLLER_BUTTON_BACK).has_value());
+  EXPECT_EQ(start.settings.gamepad.key_of(SDL_CONTROLLER_BUTTON_A)->scan, kScanSpace);  // kept
+}
+
+}  // namespace
+}  // namespace lh
