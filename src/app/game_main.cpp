@@ -1,20 +1,24 @@
-// Lunar Hopper, the game a player runs: a window, the keyboard and the speaker. The
-// main thread keeps the window; the game runs on a thread of its own until it ends,
-// and its exit status is the program's.
+// Lunar Hopper, the game a player runs: a window, the keyboard, game controllers and
+// the speaker. The main thread keeps the window; the game runs on a thread of its own
+// until it ends, and its exit status is the program's.
 #include <SDL.h>
 
+#include <cstdio>
+#include <ctime>
 #include <exception>
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
 
+#include "app/image/game_icon.h"
 #include "app/standard_streams.h"
+#include "app/window/game_options.h"
+#include "app/window/screenshot.h"
+#include "app/window/user_dirs.h"
 #include "game/game.h"
 #include "platform/backend/sdl/picture_exchange.h"
-#include "platform/backend/sdl/renderer_choice.h"
 #include "platform/backend/sdl/sdl_audio.h"
 #include "platform/backend/sdl/sdl_backend.h"
+#include "platform/backend/sdl/sdl_gamepad.h"
 #include "platform/backend/sdl/sdl_session.h"
 #include "platform/backend/sdl/sdl_video.h"
 #include "platform/backend/sdl/stop_signals.h"
@@ -22,35 +26,9 @@
 
 namespace {
 
-constexpr int kNoWindowStatus = 1;        // there is no display to open a window on
-constexpr int kInternalErrorStatus = 2;   // the game stopped on an unexpected error
-constexpr int kBadCommandLineStatus = 2;  // an option the game does not understand
-
-// The renderer the command line asks for (--renderer NAME or --renderer=NAME; auto
-// without one), or none after saying on standard error what is wrong with it.
-std::optional<lh::RendererChoice> renderer_option(int argc, char* argv[]) {
-  constexpr std::string_view kOption = "--renderer";
-  std::optional<std::string_view> value;
-  for (int at = 1; at < argc; ++at) {
-    const std::string_view argument = argv[at];
-    if (argument == kOption) {
-      if (at + 1 == argc) {
-        lh::report_line("lunar-hopper: --renderer: wants one of " + lh::renderer_choice_names());
-        return std::nullopt;
-      }
-      value = argv[++at];
-    } else if (argument.substr(0, kOption.size() + 1) == "--renderer=") {
-      value = argument.substr(kOption.size() + 1);
-    }
-  }
-  if (!value) return lh::RendererChoice::automatic;
-  const auto choice = lh::parse_renderer_choice(*value);
-  if (!choice) {
-    lh::report_line("lunar-hopper: --renderer: \"" + std::string(*value) + "\" is not one of " +
-                    lh::renderer_choice_names());
-  }
-  return choice;
-}
+constexpr int kNoWindowStatus = 1;       // there is no display to open a window on
+constexpr int kInternalErrorStatus = 2;  // the game stopped on an unexpected error
+constexpr int kWindowIconSize = 64;      // the window manager scales it as it needs
 
 // The whole game on the game thread: returns when end_program unwinds it.
 int play(lh::Game& game) {
@@ -64,14 +42,34 @@ int play(lh::Game& game) {
   return kInternalErrorStatus;
 }
 
-int run_game(lh::RendererChoice renderer) {
+// Print Screen: both files into the pictures folder; the few words the title shows.
+std::string take_screenshot(const lh::Picture& picture) {
+  const auto folder = lh::pictures_folder(lh::process_environment());
+  if (!folder) return "no screenshot: HOME is not set";
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  try {
+    const lh::ScreenshotFiles files = lh::save_screenshot(picture, *folder, local);
+    return "screenshot saved: " + files.picture;
+  } catch (const std::exception& error) {
+    lh::report_line(std::string("lunar-hopper: screenshot: ") + error.what());
+    return "no screenshot: see the terminal";
+  }
+}
+
+int run_game(const lh::GameSettings& settings) {
   std::string error;
-  auto video = lh::SdlVideo::open(renderer, error);
+  auto video = lh::SdlVideo::open(settings.window, error);
   if (!video) {
     lh::report_line("cannot open a window: " + error);
     return kNoWindowStatus;
   }
+  const lh::PngImage icon = lh::game_icon(kWindowIconSize);
+  video->set_icon(icon.width, icon.samples.data());
+  lh::SdlGamepads gamepads(settings.gamepad);
   lh::SdlSession session;
+  session.set_inputs({settings.keys, gamepads.start() ? &gamepads : nullptr, &take_screenshot});
   lh::PictureExchange pictures;
   lh::SdlBackend backend(pictures, session.picture_signal());
   lh::Platform platform(backend);
@@ -90,10 +88,14 @@ int run_game(lh::RendererChoice renderer) {
 
 int main(int argc, char* argv[]) {
   lh::secure_standard_streams();
+  const lh::GameStart start = lh::prepare_game(argc, argv, lh::process_environment());
+  if (!start.play) {
+    if (!start.output.empty()) std::fputs(start.output.c_str(), stdout);
+    if (!start.error.empty()) lh::report_line(start.error);
+    return start.status;
+  }
   lh::catch_stop_signals();
-  const auto renderer = renderer_option(argc, argv);
-  if (!renderer) return kBadCommandLineStatus;
-  const int status = run_game(*renderer);
+  const int status = run_game(start.settings);
   SDL_Quit();
   return status;
 }

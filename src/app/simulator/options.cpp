@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "app/option_values.h"
 #include "app/simulator/key_file.h"
 #include "app/simulator/key_list.h"
-#include "app/option_values.h"
 #include "app/standard_streams.h"
 #include "platform/pc_timer.h"
 

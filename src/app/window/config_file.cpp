@@ -68,11 +68,13 @@ void read_setting(const std::string& path, const toml::key& key, const toml::nod
   }
   with_value(path, key, [&] {
     if (name == "fullscreen") {
-      settings.fullscreen = boolean(node);
+      settings.window.fullscreen = boolean(node);
     } else if (name == "window") {
-      settings.window = parse_window_size(text(node));
+      settings.window.size = parse_window_size(text(node));
     } else if (name == "scaling") {
-      settings.scaling = parse_scaling(text(node));
+      settings.window.scaling = parse_scaling(text(node));
+    } else if (name == "renderer") {
+      settings.window.renderer = parse_renderer(text(node));
     } else if (name == "volume") {
       const auto volume = node.value_exact<std::int64_t>();
       if (!volume) throw std::invalid_argument("wants a whole number 0 to 100");
@@ -127,6 +129,9 @@ std::string default_config_text() {
       "# sharp: enlarged by whole numbers, then smoothly; smooth: smoothly all the way;\n"
       "# pixel-perfect: whole numbers across and down, hard edges, black bars.\n"
       "#scaling = \"sharp\"\n"
+      "# auto: SDL's GL renderer on a graphics card, the software one where GL itself\n"
+      "# would run in software; or always software, or always gl.\n"
+      "#renderer = \"auto\"\n"
       "# The speaker's volume, 0 to 100, and whether it is silent.\n"
       "#volume = 100\n"
       "#mute = false\n"

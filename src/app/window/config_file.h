@@ -4,6 +4,7 @@
 //   fullscreen = false
 //   window = "1280x960"
 //   scaling = "sharp"              # sharp, smooth, pixel-perfect
+//   renderer = "auto"              # auto, software, gl
 //   volume = 100                   # 0 to 100
 //   mute = false
 //   pause-on-focus-loss = true

@@ -36,6 +36,7 @@ struct Options {
   bool fullscreen = false;
   std::string window;
   std::string scaling;
+  std::string renderer;
   std::string volume;
   bool mute = false;
   bool no_pause_on_focus_loss = false;
@@ -69,12 +70,18 @@ auto option_value(std::string_view option, Parse parse) {
 }
 
 void put_options_over(const Options& options, const CLI::App& app, GameSettings& settings) {
-  if (options.fullscreen) settings.fullscreen = true;
+  if (options.fullscreen) settings.window.fullscreen = true;
   if (app.count("--window") != 0) {
-    settings.window = option_value("--window", [&] { return parse_window_size(options.window); });
+    settings.window.size =
+        option_value("--window", [&] { return parse_window_size(options.window); });
   }
   if (app.count("--scaling") != 0) {
-    settings.scaling = option_value("--scaling", [&] { return parse_scaling(options.scaling); });
+    settings.window.scaling =
+        option_value("--scaling", [&] { return parse_scaling(options.scaling); });
+  }
+  if (app.count("--renderer") != 0) {
+    settings.window.renderer =
+        option_value("--renderer", [&] { return parse_renderer(options.renderer); });
   }
   if (app.count("--volume") != 0) {
     settings.volume = option_value("--volume", [&] { return parse_volume(options.volume); });
@@ -104,7 +111,7 @@ GameStart write_config(const std::string& path) {
 }  // namespace
 
 GameStart prepare_game(int argc, const char* const* argv, const EnvironmentLookup& environment) {
-  CLI::App app{"Lunar Hopper: steer the ship through five stages of the lunar canyon.",
+  CLI::App app{"Lunar Hopper: steer the ship through five stages of mines, missiles and asteroids.",
                std::string(kProgramName)};
   Options options;
   bool version = false;
@@ -115,6 +122,10 @@ GameStart prepare_game(int argc, const char* const* argv, const EnvironmentLooku
                  "sharp (whole numbers, then smoothly), smooth, or pixel-perfect (whole numbers "
                  "across and down, black bars)")
       ->type_name("MODE");
+  app.add_option("--renderer", options.renderer,
+                 "auto (SDL's GL renderer on a graphics card, its software one where GL would "
+                 "run in software), software, or gl")
+      ->type_name("NAME");
   app.add_option("--volume", options.volume, "the speaker's volume (100)")->type_name("0..100");
   app.add_flag("--mute", options.mute, "no sound");
   app.add_flag("--no-pause-on-focus-loss", options.no_pause_on_focus_loss,

@@ -10,10 +10,10 @@ namespace lh {
 
 // What main does next.
 struct GameStart {
-  bool play = true;     // start the game with `settings`; else end with `status`
-  int status = 0;       // 2 for a bad option or config file
-  std::string output;   // for standard output: the help, the version, a written file
-  std::string error;    // one line for standard error
+  bool play = true;    // start the game with `settings`; else end with `status`
+  int status = 0;      // 2 for a bad option or config file
+  std::string output;  // for standard output: the help, the version, a written file
+  std::string error;   // one line for standard error
   GameSettings settings;
 };
 

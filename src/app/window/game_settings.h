@@ -8,15 +8,14 @@
 #include "platform/backend/sdl/sdl_gamepad.h"
 #include "platform/backend/sdl/sdl_keyboard.h"
 #include "platform/backend/sdl/sdl_scaling.h"
+#include "platform/backend/sdl/sdl_video.h"
 
 namespace lh {
 
 constexpr int kLoudestVolume = 100;  // percent: the square wave at its full height
 
 struct GameSettings {
-  bool fullscreen = false;
-  std::optional<PixelSize> window;  // the window's size at start; none: from the desktop
-  Scaling scaling = Scaling::sharp;
+  WindowSetup window;           // renderer, full screen, size at start, scaling
   int volume = kLoudestVolume;  // percent, 0 .. 100
   bool mute = false;
   bool pause_on_focus_loss = true;

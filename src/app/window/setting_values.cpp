@@ -31,13 +31,19 @@ std::optional<int> whole_number(std::string_view text) {
 PixelSize parse_window_size(std::string_view text) {
   const auto by = text.find('x');
   const auto width = whole_number(text.substr(0, by));
-  const auto height = by == std::string_view::npos ? std::nullopt : whole_number(text.substr(by + 1));
+  const auto height =
+      by == std::string_view::npos ? std::nullopt : whole_number(text.substr(by + 1));
   if (!width || !height) throw std::invalid_argument(quoted(text) + " is not WIDTHxHEIGHT");
   if (*width < kSmallestWindow.width || *height < kSmallestWindow.height ||
       *width > kLargestWindowSide || *height > kLargestWindowSide) {
     throw std::invalid_argument(quoted(text) + " is outside 320x240 to 16384x16384");
   }
   return {*width, *height};
+}
+
+RendererChoice parse_renderer(std::string_view text) {
+  if (const auto choice = parse_renderer_choice(text)) return *choice;
+  throw std::invalid_argument(quoted(text) + " is not one of " + renderer_choice_names());
 }
 
 Scaling parse_scaling(std::string_view text) {

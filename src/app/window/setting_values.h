@@ -13,6 +13,8 @@ namespace lh {
 
 // WxH, at least the window's minimum of 320 x 240.
 PixelSize parse_window_size(std::string_view text);
+// auto, software or gl.
+RendererChoice parse_renderer(std::string_view text);
 // sharp, smooth or pixel-perfect.
 Scaling parse_scaling(std::string_view text);
 // 0 .. 100, as a number or as text.

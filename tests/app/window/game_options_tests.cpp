@@ -55,9 +55,10 @@ class GameOptions : public testing::Test {
 TEST_F(GameOptions, WithoutOptionsOrConfigTheDefaultsPlay) {
   const GameStart start = this->start({});
   ASSERT_TRUE(start.play) << start.error;
-  EXPECT_FALSE(start.settings.fullscreen);
-  EXPECT_FALSE(start.settings.window.has_value());
-  EXPECT_EQ(start.settings.scaling, Scaling::sharp);
+  EXPECT_FALSE(start.settings.window.fullscreen);
+  EXPECT_FALSE(start.settings.window.size.has_value());
+  EXPECT_EQ(start.settings.window.scaling, Scaling::sharp);
+  EXPECT_EQ(start.settings.window.renderer, RendererChoice::automatic);
   EXPECT_EQ(start.settings.gain(), 1.0);
   EXPECT_TRUE(start.settings.pause_on_focus_loss);
   EXPECT_TRUE(start.settings.keys.empty());
@@ -68,13 +69,14 @@ TEST_F(GameOptions, WithoutOptionsOrConfigTheDefaultsPlay) {
 TEST_F(GameOptions, EveryOptionSetsItsSetting) {
   const GameStart start =
       this->start({"--fullscreen", "--window", "800x600", "--scaling", "pixel-perfect", "--volume",
-                   "40", "--no-pause-on-focus-loss", "--record", "run.demo"});
+                   "40", "--no-pause-on-focus-loss", "--record", "run.demo", "--renderer", "gl"});
   ASSERT_TRUE(start.play) << start.error;
-  EXPECT_TRUE(start.settings.fullscreen);
-  ASSERT_TRUE(start.settings.window.has_value());
-  EXPECT_EQ(start.settings.window->width, 800);
-  EXPECT_EQ(start.settings.window->height, 600);
-  EXPECT_EQ(start.settings.scaling, Scaling::pixel_perfect);
+  EXPECT_TRUE(start.settings.window.fullscreen);
+  ASSERT_TRUE(start.settings.window.size.has_value());
+  EXPECT_EQ(start.settings.window.size->width, 800);
+  EXPECT_EQ(start.settings.window.size->height, 600);
+  EXPECT_EQ(start.settings.window.scaling, Scaling::pixel_perfect);
+  EXPECT_EQ(start.settings.window.renderer, RendererChoice::gl);
   EXPECT_DOUBLE_EQ(start.settings.gain(), 0.4);
   EXPECT_FALSE(start.settings.pause_on_focus_loss);
   EXPECT_EQ(start.settings.record_file, "run.demo");
@@ -86,8 +88,8 @@ TEST_F(GameOptions, TheCommandLineOverridesTheConfigFile) {
   write_config("scaling = \"smooth\"\nvolume = 30\nfullscreen = true\n[keys]\nW = \"up\"\n");
   const GameStart start = this->start({"--volume", "70"});
   ASSERT_TRUE(start.play) << start.error;
-  EXPECT_EQ(start.settings.scaling, Scaling::smooth);  // from the file
-  EXPECT_TRUE(start.settings.fullscreen);
+  EXPECT_EQ(start.settings.window.scaling, Scaling::smooth);  // from the file
+  EXPECT_TRUE(start.settings.window.fullscreen);
   EXPECT_DOUBLE_EQ(start.settings.gain(), 0.7);  // the option over the file
   SDL_Keysym w{};
   w.scancode = SDL_SCANCODE_W;
@@ -109,8 +111,8 @@ TEST_F(GameOptions, HelpVersionAndWriteConfigEndAtOnce) {
   const GameStart help = this->start({"--help"});
   EXPECT_FALSE(help.play);
   EXPECT_EQ(help.status, 0);
-  for (const char* words : {"--fullscreen", "--scaling", "--write-config", "Num Lock",
-                            "Caps Lock", "Print Screen", "Escape"}) {
+  for (const char* words : {"--fullscreen", "--scaling", "--write-config", "Num Lock", "Caps Lock",
+                            "Print Screen", "Escape"}) {
     EXPECT_NE(help.output.find(words), std::string::npos) << words;
   }
   const GameStart version = this->start({"--version"});
@@ -142,7 +144,8 @@ TEST_F(GameOptions, TheWrittenDefaultsReadBackAsTheDefaultsAlsoUncommented) {
     GameSettings settings;
     read_config_text(config, "config", settings);
     EXPECT_EQ(settings.gamepad, GamepadMap::standard());
-    EXPECT_EQ(settings.scaling, Scaling::sharp);
+    EXPECT_EQ(settings.window.scaling, Scaling::sharp);
+    EXPECT_EQ(settings.window.renderer, RendererChoice::automatic);
     EXPECT_EQ(settings.gain(), 1.0);
     EXPECT_TRUE(settings.pause_on_focus_loss);
   }
@@ -160,6 +163,8 @@ TEST_F(GameOptions, BadOptionsGiveOneLineAndStatusTwo) {
       {{"--window", "800"}, "lunar-hopper: --window: \"800\" is not WIDTHxHEIGHT"},
       {{"--window", "200x100"}, "lunar-hopper: --window: \"200x100\" is outside 320x240"},
       {{"--scaling", "blurry"}, "lunar-hopper: --scaling: \"blurry\" is not sharp, smooth or"},
+      {{"--renderer", "vulkan"},
+       "lunar-hopper: --renderer: \"vulkan\" is not one of auto, software, gl"},
       {{"--volume", "101"}, "lunar-hopper: --volume: 101 is not 0 to 100"},
       {{"--volume", "loud"}, "lunar-hopper: --volume: \"loud\" is not a whole number 0 to 100"},
       {{"--volume"}, "lunar-hopper: --volume: missing its value"},
@@ -188,6 +193,7 @@ TEST_F(GameOptions, BadConfigLinesNameTheFileTheLineAndTheSetting) {
       {"fullscreen = 1\n", "1: fullscreen: wants true or false"},
       {"mute = true\nwindow = \"big\"\n", "2: window: \"big\" is not WIDTHxHEIGHT"},
       {"scaling = \"blurry\"\n", "1: scaling: \"blurry\" is not sharp, smooth or pixel-perfect"},
+      {"renderer = \"vulkan\"\n", "1: renderer: \"vulkan\" is not one of auto, software, gl"},
       {"volum = 50\n", "1: volum: not a setting of the game"},
       {"[keys]\nW = \"warp\"\n", "2: W: \"warp\" is not a PC key"},
       {"[keys]\nNoSuchKey = \"up\"\n", "2: NoSuchKey: \"NoSuchKey\" is not a key"},

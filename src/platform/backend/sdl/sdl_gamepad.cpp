@@ -40,10 +40,18 @@ std::optional<GamepadControl> gamepad_control_of_name(std::string_view name) {
 
 const std::vector<std::pair<std::string_view, std::string_view>>& GamepadMap::standard_names() {
   static const std::vector<std::pair<std::string_view, std::string_view>> names{
-      {"dpup", "up"},         {"dpdown", "down"},       {"dpleft", "left"},
-      {"dpright", "right"},   {"stickup", "up"},        {"stickdown", "down"},
-      {"stickleft", "left"},  {"stickright", "right"},  {"a", "space"},
-      {"start", "space"},     {"y", "y"},               {"b", "n"},
+      {"dpup", "up"},
+      {"dpdown", "down"},
+      {"dpleft", "left"},
+      {"dpright", "right"},
+      {"stickup", "up"},
+      {"stickdown", "down"},
+      {"stickleft", "left"},
+      {"stickright", "right"},
+      {"a", "space"},
+      {"start", "space"},
+      {"y", "y"},
+      {"b", "n"},
       {"back", "esc"},
   };
   return names;
@@ -137,7 +145,7 @@ void SdlGamepads::move_stick(SDL_JoystickID from, SDL_GameControllerAxis axis, i
   int& position = across ? sticks_[from].across : sticks_[from].down;
   const int leaning = lean(value);
   if (leaning == position) return;
-  const GamepadControl back = across ? kStickLeft : kStickUp;     // leaning -1
+  const GamepadControl back = across ? kStickLeft : kStickUp;      // leaning -1
   const GamepadControl forth = across ? kStickRight : kStickDown;  // leaning +1
   if (position != 0) release(position < 0 ? back : forth, from);
   position = leaning;

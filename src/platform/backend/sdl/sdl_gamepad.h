@@ -95,13 +95,13 @@ class SdlGamepads {
   void press(GamepadControl control, SDL_JoystickID from, KeyArrivalPort& keys,
              Clock::time_point now);
   void release(GamepadControl control, SDL_JoystickID from);
-  void move_stick(SDL_JoystickID from, SDL_GameControllerAxis axis, int value,
-                  KeyArrivalPort& keys, Clock::time_point now);
+  void move_stick(SDL_JoystickID from, SDL_GameControllerAxis axis, int value, KeyArrivalPort& keys,
+                  Clock::time_point now);
 
-  GamepadMap map_;                                     // control -> PC key
-  bool started_ = false;                               // the subsystem is ours to quit
+  GamepadMap map_;                                             // control -> PC key
+  bool started_ = false;                                       // the subsystem is ours to quit
   std::map<SDL_JoystickID, SDL_GameController*> controllers_;  // open, by instance
-  std::map<SDL_JoystickID, StickAxes> sticks_;         // each controller's left stick
+  std::map<SDL_JoystickID, StickAxes> sticks_;                 // each controller's left stick
   // The control that repeats: as on the PC keyboard, the one pressed last, until it is
   // released.
   std::optional<std::pair<SDL_JoystickID, GamepadControl>> held_;

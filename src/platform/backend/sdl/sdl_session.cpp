@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <utility>
 
 #include "platform/backend/sdl/sdl_keyboard.h"
@@ -15,6 +17,16 @@ namespace {
 constexpr Uint32 kNoEvent = static_cast<Uint32>(-1);  // SDL_RegisterEvents found none free
 // Without a wake event the window looks for new pictures this often instead.
 constexpr int kPollWithoutWakeMs = 10;
+// How long the title says that a screenshot was saved.
+constexpr std::chrono::seconds kScreenshotNoteTime{2};
+
+using Clock = std::chrono::steady_clock;
+
+// Whole milliseconds from now until `deadline`, rounded up, at least 0.
+int milliseconds_until(Clock::time_point deadline, Clock::time_point now) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+  return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
+}
 
 }  // namespace
 
@@ -46,6 +58,10 @@ void SdlSession::start(std::function<int()> game) {
   });
 }
 
+void SdlSession::set_inputs(Inputs inputs) {
+  inputs_ = std::move(inputs);
+}
+
 int SdlSession::join() {
   if (game_thread_.joinable()) game_thread_.join();
   return exit_status_;
@@ -57,17 +73,27 @@ bool SdlSession::handle(const SDL_Event& event, SdlVideo& video, SdlBackend& bac
     wake_pending_.store(false, std::memory_order_release);
     return false;
   }
+  if (inputs_.gamepads != nullptr && inputs_.gamepads->handle(event, keys, Clock::now())) {
+    return false;
+  }
   switch (event.type) {
     case SDL_QUIT:  // the window's close button
       backend.request_quit();
       return false;
     case SDL_KEYDOWN:  // presses and automatic repeats alike; releases are ignored
+      if (is_screenshot_key(event.key.keysym)) {
+        if (event.key.repeat == 0 && inputs_.screenshot && pictures_ != nullptr) {
+          video.show_note(inputs_.screenshot(pictures_->front()), kScreenshotNoteTime,
+                          Clock::now());
+        }
+        return false;
+      }
       if (is_fullscreen_toggle(event.key.keysym)) {
         // Noted only: the switch waits until every waiting event has been read.
         if (event.key.repeat == 0) fullscreen_toggle_pending_ = !fullscreen_toggle_pending_;
         return false;
       }
-      if (const auto press = pc_key_press(event.key.keysym)) keys.key_arrival(*press);
+      if (const auto press = inputs_.keyboard.press_of(event.key.keysym)) keys.key_arrival(*press);
       return false;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
@@ -91,22 +117,43 @@ bool SdlSession::handle(const SDL_Event& event, SdlVideo& video, SdlBackend& bac
   }
 }
 
+int SdlSession::wait_limit_ms(const SdlVideo& video) const {
+  std::optional<Clock::time_point> deadline = video.title_deadline();
+  if (inputs_.gamepads != nullptr) {
+    if (const auto repeat = inputs_.gamepads->next_repeat()) {
+      deadline = deadline ? std::min(*deadline, *repeat) : *repeat;
+    }
+  }
+  return deadline ? milliseconds_until(*deadline, Clock::now()) : -1;
+}
+
 void SdlSession::run_window(SdlVideo& video, SdlBackend& backend, KeyArrivalPort& keys,
                             PictureExchange& pictures) {
+  pictures_ = &pictures;
   send_stop_signals_to(&backend);
   SDL_StopTextInput();  // keys arrive as key events only, never held by an input method
   while (!game_ended_.load(std::memory_order_acquire)) {
     SDL_Event event{};
     // Sleeps until something happens: a key, a window change, or the game thread's
     // wake event for a new picture. The game's clock never depends on this loop.
+    // A held controller button's next repeat, or the end of the title's note, may
+    // come first.
     bool woken = false;
+    const int limit_ms = wait_limit_ms(video);
     if (wake_event_ == kNoEvent) {
-      woken = SDL_WaitEventTimeout(&event, kPollWithoutWakeMs) != 0;
+      const int poll_ms =
+          limit_ms < 0 ? kPollWithoutWakeMs : std::min(limit_ms, kPollWithoutWakeMs);
+      woken = SDL_WaitEventTimeout(&event, poll_ms) != 0;
+    } else if (limit_ms >= 0) {
+      woken = SDL_WaitEventTimeout(&event, limit_ms) != 0;
     } else if (!(woken = SDL_WaitEvent(&event) != 0)) {
       SDL_Delay(kPollWithoutWakeMs);  // the wait failed: do not spin
     }
     bool redraw = woken && handle(event, video, backend, keys);
     while (SDL_PollEvent(&event) != 0) redraw = handle(event, video, backend, keys) || redraw;
+    const Clock::time_point now = Clock::now();
+    if (inputs_.gamepads != nullptr) inputs_.gamepads->repeat(keys, now);
+    video.update_title(now);
     // Without a window manager each switch of full screen holds this thread for about
     // a tenth of a second while SDL waits for an answer that never comes. Switching
     // once, after the keys that came meanwhile have gone to the game, keeps those keys
@@ -123,6 +170,7 @@ void SdlSession::run_window(SdlVideo& video, SdlBackend& backend, KeyArrivalPort
     if (fresh || redraw) video.present(pictures.front(), redraw);
   }
   send_stop_signals_to(nullptr);  // the back end is about to go
+  pictures_ = nullptr;
 }
 
 }  // namespace lh

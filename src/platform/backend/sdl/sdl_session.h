@@ -8,11 +8,14 @@
 
 #include <atomic>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "platform/backend.h"
 #include "platform/backend/sdl/picture_exchange.h"
 #include "platform/backend/sdl/sdl_backend.h"
+#include "platform/backend/sdl/sdl_gamepad.h"
+#include "platform/backend/sdl/sdl_keyboard.h"
 #include "platform/backend/sdl/sdl_video.h"
 
 namespace lh {
@@ -29,6 +32,16 @@ class SdlSession {
   // until it has looked).
   std::function<void()> picture_signal();
 
+  // The player's inputs beside the keyboard as it stands; set before run_window.
+  struct Inputs {
+    KeyboardMap keyboard;             // physical keys that stand for other PC keys
+    SdlGamepads* gamepads = nullptr;  // the game controllers, or none
+    // Print Screen: saves the picture on screen and says so in a few words for the
+    // window's title (or says what went wrong).
+    std::function<std::string(const Picture&)> screenshot;
+  };
+  void set_inputs(Inputs inputs);
+
   // Starts the game thread. `game` runs the whole game and returns its exit status.
   void start(std::function<int()> game);
   // Main thread: events, keys and presentation until the game thread has finished.
@@ -40,13 +53,18 @@ class SdlSession {
  private:
   // One event: true when the picture must be drawn again.
   bool handle(const SDL_Event& event, SdlVideo& video, SdlBackend& backend, KeyArrivalPort& keys);
+  // How long the window may sleep before a controller's key repeats or the title's
+  // note ends; -1: until an event comes.
+  int wait_limit_ms(const SdlVideo& video) const;
 
-  Uint32 wake_event_ = 0;                   // a picture is waiting or the game has ended
-  std::atomic<bool> wake_pending_{false};   // a wake event is queued and not yet seen
-  std::atomic<bool> game_ended_{false};     // the game thread has returned
-  bool fullscreen_toggle_pending_ = false;  // an odd number of toggle keys not yet acted on
-  int exit_status_ = 0;                     // the game's status, valid once it ended
-  std::thread game_thread_;                 // runs the game
+  Uint32 wake_event_ = 0;                      // a picture is waiting or the game has ended
+  std::atomic<bool> wake_pending_{false};      // a wake event is queued and not yet seen
+  std::atomic<bool> game_ended_{false};        // the game thread has returned
+  bool fullscreen_toggle_pending_ = false;     // an odd number of toggle keys not yet acted on
+  Inputs inputs_;                              // set by set_inputs
+  const PictureExchange* pictures_ = nullptr;  // what Print Screen saves, while run_window runs
+  int exit_status_ = 0;                        // the game's status, valid once it ended
+  std::thread game_thread_;                    // runs the game
 };
 
 }  // namespace lh

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/backend/sdl/no_display.h"
 #include "platform/backend/sdl/picture_colours.h"
 #include "platform/backend/sdl/sdl_renderer.h"
 
@@ -15,6 +16,7 @@ namespace lh {
 namespace {
 
 constexpr const char* kWindowTitle = "LUNAR HOPPER";
+constexpr const char* kPausedTitle = "LUNAR HOPPER (PAUSED)";
 constexpr int kMinimumWindowWidth = 320;   // the raster's own width ..
 constexpr int kMinimumWindowHeight = 240;  // .. at 4:3
 constexpr std::size_t kArgbBytes = 4;      // bytes of one 0xAARRGGBB pixel
@@ -61,7 +63,7 @@ bool same_picture(const Picture& a, const Picture& b) {
 
 }  // namespace
 
-std::unique_ptr<SdlVideo> SdlVideo::open(RendererChoice renderer, std::string& error) {
+std::unique_ptr<SdlVideo> SdlVideo::open(const WindowSetup& setup, std::string& error) {
   // Only real displays: without one SDL would fall back to its invisible offscreen
   // driver and the game would run unseen. SDL_VIDEODRIVER still chooses, when set.
   // Wayland needs the session's runtime directory; without it the attempt could only
@@ -75,11 +77,13 @@ std::unique_ptr<SdlVideo> SdlVideo::open(RendererChoice renderer, std::string& e
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_APP_NAME, "Lunar Hopper");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = SDL_GetError();
+    error = no_display_reason(std::getenv("SDL_VIDEODRIVER"), std::getenv("DISPLAY"),
+                              std::getenv("WAYLAND_DISPLAY"), SDL_GetError());
     return nullptr;
   }
   std::unique_ptr<SdlVideo> video(new SdlVideo);
-  const PixelSize size = initial_window_size(usable_desktop());
+  video->scaling_ = setup.scaling;
+  const PixelSize size = setup.size ? *setup.size : initial_window_size(usable_desktop());
   video->window_ =
       SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                        size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -88,7 +92,7 @@ std::unique_ptr<SdlVideo> SdlVideo::open(RendererChoice renderer, std::string& e
     return nullptr;
   }
   SDL_SetWindowMinimumSize(video->window_, kMinimumWindowWidth, kMinimumWindowHeight);
-  video->renderer_ = create_renderer(video->window_, renderer);
+  video->renderer_ = create_renderer(video->window_, setup.renderer);
   if (video->renderer_ == nullptr) {
     error = SDL_GetError();
     return nullptr;
@@ -113,6 +117,7 @@ std::unique_ptr<SdlVideo> SdlVideo::open(RendererChoice renderer, std::string& e
     error = SDL_GetError();
     return nullptr;
   }
+  if (setup.fullscreen) video->toggle_fullscreen();
   // Black from the first instant, before the game has drawn anything.
   SDL_SetRenderDrawColor(video->renderer_, 0, 0, 0, 255);
   SDL_RenderClear(video->renderer_);
@@ -140,7 +145,10 @@ SDL_Texture* SdlVideo::enlarged_texture(int factor) {
   enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                 kScreenWidth * factor, kScreenHeight * factor);
   enlarged_factor_ = enlarged_ == nullptr ? 0 : factor;
-  if (enlarged_ != nullptr) SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
+  // Pixel-perfect pictures are enlarged by whole numbers only: nearest is exact there.
+  const SDL_ScaleMode mode =
+      scaling_ == Scaling::pixel_perfect ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+  if (enlarged_ != nullptr) SDL_SetTextureScaleMode(enlarged_, mode);
   return enlarged_;
 }
 
@@ -149,18 +157,24 @@ bool SdlVideo::minimised() const {
 }
 
 void SdlVideo::fill_bars(PixelSize output, const PixelRect& area) {
-  std::array<SDL_Rect, 2> bars{};
-  if (area.x > 0) {  // pillarbox: left and right
-    bars[0] = {0, 0, area.x, output.height};
-    bars[1] = {area.x + area.width, 0, output.width - area.x - area.width, output.height};
-  } else if (area.y > 0) {  // letterbox: above and below
-    bars[0] = {0, 0, output.width, area.y};
-    bars[1] = {0, area.y + area.height, output.width, output.height - area.y - area.height};
-  } else {
-    return;  // the picture covers the whole window
+  // Above and below across the whole width, then left and right beside the picture
+  // (pixel-perfect pictures may have bars on all four sides).
+  std::array<SDL_Rect, 4> bars{};
+  int count = 0;
+  const int top = std::max(0, area.y);
+  const int bottom = std::min(output.height, area.y + area.height);
+  if (top > 0) bars[static_cast<std::size_t>(count++)] = {0, 0, output.width, top};
+  if (bottom < output.height) {
+    bars[static_cast<std::size_t>(count++)] = {0, bottom, output.width, output.height - bottom};
   }
+  if (area.x > 0) bars[static_cast<std::size_t>(count++)] = {0, top, area.x, bottom - top};
+  const int right = area.x + area.width;
+  if (right < output.width) {
+    bars[static_cast<std::size_t>(count++)] = {right, top, output.width - right, bottom - top};
+  }
+  if (count == 0) return;  // the picture covers the whole window
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderFillRects(renderer_, bars.data(), static_cast<int>(bars.size()));
+  SDL_RenderFillRects(renderer_, bars.data(), count);
 }
 
 bool SdlVideo::within_limits() const {
@@ -190,8 +204,11 @@ void SdlVideo::present(const Picture& picture, bool window_changed) {
   if (!window_changed && shown_valid_ && same_picture(picture, shown_)) return;
   PixelSize output;
   if (SDL_GetRendererOutputSize(renderer_, &output.width, &output.height) != 0) return;
-  const PixelRect area = picture_area(output);
-  SDL_Texture* texture = enlarged_texture(prescale_factor({area.width, area.height}));
+  const PixelRect area =
+      scaling_ == Scaling::pixel_perfect ? pixel_perfect_area(output) : picture_area(output);
+  // Sharp: a whole enlargement with hard edges first; the others from the raster itself.
+  const int factor = scaling_ == Scaling::sharp ? prescale_factor({area.width, area.height}) : 1;
+  SDL_Texture* texture = enlarged_texture(factor);
   if (texture == nullptr) return;
   void* pixels = nullptr;
   int pitch_bytes = 0;
@@ -212,6 +229,42 @@ void SdlVideo::present(const Picture& picture, bool window_changed) {
   shown_ = picture;
   shown_valid_ = true;
   ++presented_pictures_;
+}
+
+void SdlVideo::set_icon(int size, const std::uint8_t* rgb) {
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgb), size, size,
+                                                         24, size * 3, SDL_PIXELFORMAT_RGB24);
+  if (icon == nullptr) return;  // the window manager's own icon, then
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
+}
+
+void SdlVideo::set_title() {
+  std::string title = paused_ ? kPausedTitle : kWindowTitle;
+  if (!note_.empty()) title += " - " + note_;
+  SDL_SetWindowTitle(window_, title.c_str());
+}
+
+void SdlVideo::show_paused(bool paused) {
+  paused_ = paused;
+  set_title();
+}
+
+void SdlVideo::show_note(const std::string& note, Clock::duration how_long, Clock::time_point now) {
+  note_ = note;
+  note_until_ = now + how_long;
+  set_title();
+}
+
+void SdlVideo::update_title(Clock::time_point now) {
+  if (note_.empty() || now < note_until_) return;
+  note_.clear();
+  set_title();
+}
+
+std::optional<SdlVideo::Clock::time_point> SdlVideo::title_deadline() const {
+  if (note_.empty()) return std::nullopt;
+  return note_until_;
 }
 
 void SdlVideo::toggle_fullscreen() {

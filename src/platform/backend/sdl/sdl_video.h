@@ -16,7 +16,10 @@
 #include <SDL_render.h>
 #include <SDL_video.h>
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/backend.h"
@@ -25,11 +28,21 @@
 
 namespace lh {
 
+// How the window starts and draws.
+struct WindowSetup {
+  RendererChoice renderer = RendererChoice::automatic;
+  bool fullscreen = false;
+  std::optional<PixelSize> size;  // none: four fifths of the desktop at 4:3
+  Scaling scaling = Scaling::sharp;
+};
+
 class SdlVideo {
  public:
+  using Clock = std::chrono::steady_clock;
+
   // Opens the window with its renderer on the path chosen, or returns null with the
   // reason in `error` (no display, no renderer). Initialises SDL's video on the way.
-  static std::unique_ptr<SdlVideo> open(RendererChoice renderer, std::string& error);
+  static std::unique_ptr<SdlVideo> open(const WindowSetup& setup, std::string& error);
   ~SdlVideo();
   SdlVideo(const SdlVideo&) = delete;
   SdlVideo& operator=(const SdlVideo&) = delete;
@@ -48,6 +61,17 @@ class SdlVideo {
   // renderer can draw into, is made smaller again.
   void keep_within_limits();
   bool minimised() const;
+  // The window's own icon (the desktop entry has its own): `size` x `size` pixels of
+  // 8-bit red, green and blue.
+  void set_icon(int size, const std::uint8_t* rgb);
+  // The window's title says whether the game is paused.
+  void show_paused(bool paused);
+  // The title tells `note` for `how_long` (a screenshot saved, say).
+  void show_note(const std::string& note, Clock::duration how_long, Clock::time_point now);
+  // Takes a note out of the title once its time is over; when that will be, while
+  // one shows.
+  void update_title(Clock::time_point now);
+  std::optional<Clock::time_point> title_deadline() const;
 
  private:
   SdlVideo() = default;
@@ -55,6 +79,7 @@ class SdlVideo {
   // null if the renderer cannot make it.
   SDL_Texture* enlarged_texture(int factor);
   void fill_bars(PixelSize output, const PixelRect& area);
+  void set_title();
   // The window is no larger than largest_window_, its pixels no more than
   // largest_target_.
   bool within_limits() const;
@@ -70,6 +95,10 @@ class SdlVideo {
   Picture shown_;                     // the picture presented last ..
   bool shown_valid_ = false;          // .. once there is one
   long presented_pictures_ = 0;       // pictures presented since the window opened
+  Scaling scaling_ = Scaling::sharp;  // how pictures are enlarged
+  bool paused_ = false;               // the title says so
+  std::string note_;                  // said in the title until note_until_
+  Clock::time_point note_until_{};
 };
 
 }  // namespace lh

@@ -16,7 +16,7 @@ struct SdlVideoTest : testing::Test {
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     std::string error;
-    video = SdlVideo::open(RendererChoice::automatic, error);
+    video = SdlVideo::open(WindowSetup{}, error);
     ASSERT_NE(video, nullptr) << error;
   }
   void TearDown() override {

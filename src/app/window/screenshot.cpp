@@ -1,0 +1,116 @@
+#include "app/window/screenshot.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+#include "app/image/picture_png.h"
+#include "platform/rgbi_palette.h"
+
+namespace lh {
+namespace {
+
+constexpr std::size_t kRgbBytes = 3;
+constexpr int kMostNamesInASecond = 99;  // screenshots taken within one second
+
+// The RGB colour of each raster pixel as the display shows it.
+std::array<std::uint32_t, kScreenWidth * kScreenHeight> raster_colours(const Picture& picture) {
+  std::array<std::uint32_t, kScreenWidth * kScreenHeight> colours{};
+  if (picture.mode == DisplayMode::text) return colours;  // the text mode shows black
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    colours[i] = kRgbiColours[picture.palette[picture.pixels[i] & 0xFu] & 0xFu];
+  }
+  return colours;
+}
+
+// Where output pixel `at` of `out` samples a source of `in` pixels, as a linear filter
+// takes it: between pixels `low` and `low + 1`, `weight` of the way to the second.
+struct Tap {
+  int low = 0;
+  int high = 0;
+  double weight = 0;
+};
+
+Tap tap(int at, int in, int out) {
+  const double centre = (at + 0.5) * in / out - 0.5;
+  const double clamped = std::clamp(centre, 0.0, static_cast<double>(in - 1));
+  Tap result;
+  result.low = static_cast<int>(std::floor(clamped));
+  result.high = std::min(result.low + 1, in - 1);
+  result.weight = clamped - result.low;
+  return result;
+}
+
+std::uint8_t channel(std::uint32_t colour, int shift) {
+  return static_cast<std::uint8_t>((colour >> shift) & 0xFFu);
+}
+
+std::string stamp(const std::tm& time) {
+  std::array<char, 32> text{};
+  std::snprintf(text.data(), text.size(), "%04d%02d%02d-%02d%02d%02d", time.tm_year + 1900,
+                time.tm_mon + 1, time.tm_mday, time.tm_hour, time.tm_min, time.tm_sec);
+  return text.data();
+}
+
+}  // namespace
+
+PngImage sharp_image(const Picture& picture, PixelSize size) {
+  const auto colours = raster_colours(picture);
+  const int factor = prescale_factor(size);
+  const int enlarged_width = kScreenWidth * factor;
+  const int enlarged_height = kScreenHeight * factor;
+  // The enlarged raster's pixel (x, y) is the raster's (x / factor, y / factor).
+  auto enlarged = [&](int x, int y) {
+    return colours[static_cast<std::size_t>((y / factor) * kScreenWidth + x / factor)];
+  };
+  PngImage image;
+  image.kind = PngImage::Kind::rgb;
+  image.width = size.width;
+  image.height = size.height;
+  image.samples.resize(static_cast<std::size_t>(size.width) *
+                       static_cast<std::size_t>(size.height) * kRgbBytes);
+  std::vector<Tap> across(static_cast<std::size_t>(size.width));
+  for (int x = 0; x < size.width; ++x) {
+    across[static_cast<std::size_t>(x)] = tap(x, enlarged_width, size.width);
+  }
+  std::size_t at = 0;
+  for (int y = 0; y < size.height; ++y) {
+    const Tap down = tap(y, enlarged_height, size.height);
+    for (const Tap& side : across) {
+      for (const int shift : {16, 8, 0}) {
+        auto mix = [&](int row) {
+          return channel(enlarged(side.low, row), shift) * (1 - side.weight) +
+                 channel(enlarged(side.high, row), shift) * side.weight;
+        };
+        const double value = mix(down.low) * (1 - down.weight) + mix(down.high) * down.weight;
+        image.samples[at++] = static_cast<std::uint8_t>(std::lround(value));
+      }
+    }
+  }
+  return image;
+}
+
+ScreenshotFiles save_screenshot(const Picture& picture, const std::string& folder,
+                                const std::tm& local_time) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  const std::string base = folder + "/lunar-hopper-" + stamp(local_time);
+  ScreenshotFiles files;
+  for (int count = 1; count <= kMostNamesInASecond; ++count) {
+    const std::string name = count == 1 ? base : base + "-" + std::to_string(count);
+    files = {name + ".png", name + "-320x200.png"};
+    if (!std::filesystem::exists(files.picture, error) &&
+        !std::filesystem::exists(files.raw, error)) {
+      break;
+    }
+  }
+  write_file_bytes(files.raw, encode_picture_png(picture));
+  write_file_bytes(files.picture, encode_png(sharp_image(picture, kScreenshotSize)));
+  return files;
+}
+
+}  // namespace lh
