@@ -1,0 +1,71 @@
+"use strict";
+// The game in headless Chromium on the browser's own clock, as a player has it: the
+// clock keeps the PC timer's pace, keys arrive as they are pressed (quick presses
+// within one tick each count), and Pause stops the clock.
+const { after, before, describe, test } = require("node:test");
+const assert = require("node:assert/strict");
+const { launchBrowser, serveSite } = require("./browser.js");
+
+const kTickMs = 1000 * 65536 / 1193182;  // the PC timer's tick, about 54.9 ms
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The ship's column on the screen's read-back, or null while none is shown.
+async function shipColumn(page) {
+  const text = await page.evaluate(() => window.lunarHopper.screenText());
+  const row = text.split("\n").slice(0, 24).find((line) => line.includes("V"));
+  return row === undefined ? null : row.indexOf("V") + 1;
+}
+
+describe("the game on the browser's clock", { timeout: 120000 }, () => {
+  let browser;
+  let site;
+  let page;
+  before(async () => {
+    site = await serveSite();
+    browser = await launchBrowser();
+    page = await browser.newPage();
+    await page.goto(`${site.url}index.html?start=12:00:00`);
+    await page.waitForFunction(() => window.lunarHopper && window.lunarHopper.ticks() > 0,
+                               { timeout: 20000 });
+  });
+  after(async () => {
+    await browser.close();
+    site.close();
+  });
+
+  test("the clock keeps the PC timer's pace", async () => {
+    const first = await page.evaluate(() => [window.lunarHopper.ticks(), performance.now()]);
+    await sleep(2000);
+    const last = await page.evaluate(() => [window.lunarHopper.ticks(), performance.now()]);
+    const expected = (last[1] - first[1]) / kTickMs;
+    assert.ok(Math.abs(last[0] - first[0] - expected) <= 2,
+              `${last[0] - first[0]} ticks in ${(last[1] - first[1]).toFixed(0)} ms`);
+  });
+
+  test("three quick presses within a tick move the ship three columns", async () => {
+    await page.keyboard.press("Space");  // leaves the title
+    await page.waitForFunction(() => /V/.test(window.lunarHopper.screenText().split("\n")
+                                                 .slice(0, 24).join("")), { timeout: 10000 });
+    await sleep(200);
+    const before = await shipColumn(page);
+    await page.keyboard.press("Numpad4");
+    await page.keyboard.press("Numpad4");
+    await page.keyboard.press("Numpad4");
+    await sleep(4 * kTickMs);
+    assert.equal(await shipColumn(page), before - 3);
+  });
+
+  test("Pause stops the clock until the next key", async () => {
+    await page.keyboard.press("Pause");
+    const paused = await page.evaluate(() => window.lunarHopper.ticks());
+    await sleep(500);
+    assert.equal(await page.evaluate(() => window.lunarHopper.ticks()), paused);
+    assert.equal(await page.title(), "Lunar Hopper (paused)");
+    const column = await shipColumn(page);
+    await page.keyboard.press("Numpad6");  // resumes; the ship does not move for it
+    await sleep(6 * kTickMs);
+    assert.ok(await page.evaluate(() => window.lunarHopper.ticks()) >= paused + 4);
+    assert.equal(await shipColumn(page), column);
+    assert.equal(await page.title(), "Lunar Hopper");
+  });
+});
