@@ -120,4 +120,25 @@ constexpr char us_shifted(char plain) {
   return plain;
 }
 
+// Where a physical key sits on the PC keyboard: its set 1 scan code and whether it
+// comes with the extended prefix (the separate cursor block, right Ctrl and Alt, ...).
+// Each back end maps its own names of the keys onto these.
+struct PcKeyPosition {
+  std::uint8_t scan = 0;
+  bool extended = false;
+};
+
+constexpr PcKeyPosition plain_key(std::uint8_t scan) {
+  return {scan, false};
+}
+constexpr PcKeyPosition prefixed_key(std::uint8_t scan) {
+  return {scan, true};
+}
+// The key in the place of a character of the US layout, after which SDL and the
+// browser name their keys. (value() throws, so a character the layout lacks fails to
+// compile.)
+constexpr PcKeyPosition us_key_at(char c) {
+  return plain_key(us_key_typing(c).value().scan);
+}
+
 }  // namespace lh

@@ -9,18 +9,6 @@ namespace lh {
 
 namespace {
 
-constexpr PcKeyPosition plain(std::uint8_t scan) {
-  return {scan, false};
-}
-constexpr PcKeyPosition extended(std::uint8_t scan) {
-  return {scan, true};
-}
-// The key in the place of a character of the US layout, after which SDL names its
-// scancodes. (value() throws, so a character the layout lacks fails to compile.)
-constexpr PcKeyPosition typing(char c) {
-  return plain(us_key_typing(c).value().scan);
-}
-
 struct ScancodePosition {
   SDL_Scancode code;
   PcKeyPosition position;
@@ -28,53 +16,53 @@ struct ScancodePosition {
 
 // The keys outside the runs of letters, digits, F1 to F10 and keypad digits.
 constexpr std::array kPositionOfKey = std::to_array<ScancodePosition>({
-    {SDL_SCANCODE_ESCAPE, plain(kScanEscape)},
-    {SDL_SCANCODE_MINUS, typing('-')},
-    {SDL_SCANCODE_EQUALS, typing('=')},
-    {SDL_SCANCODE_BACKSPACE, plain(kScanBackspace)},
-    {SDL_SCANCODE_TAB, plain(kScanTab)},
-    {SDL_SCANCODE_LEFTBRACKET, typing('[')},
-    {SDL_SCANCODE_RIGHTBRACKET, typing(']')},
-    {SDL_SCANCODE_RETURN, plain(kScanEnter)},
-    {SDL_SCANCODE_LCTRL, plain(kScanLeftCtrl)},
-    {SDL_SCANCODE_SEMICOLON, typing(';')},
-    {SDL_SCANCODE_APOSTROPHE, typing('\'')},
-    {SDL_SCANCODE_GRAVE, typing('`')},
-    {SDL_SCANCODE_LSHIFT, plain(kScanLeftShift)},
-    {SDL_SCANCODE_BACKSLASH, typing('\\')},
-    {SDL_SCANCODE_NONUSHASH, typing('\\')},  // the ISO key beside Enter
-    {SDL_SCANCODE_COMMA, typing(',')},
-    {SDL_SCANCODE_PERIOD, typing('.')},
-    {SDL_SCANCODE_SLASH, typing('/')},
-    {SDL_SCANCODE_RSHIFT, plain(kScanRightShift)},
-    {SDL_SCANCODE_KP_MULTIPLY, plain(kScanKeypadStar)},
-    {SDL_SCANCODE_LALT, plain(kScanLeftAlt)},
-    {SDL_SCANCODE_SPACE, plain(kScanSpace)},
-    {SDL_SCANCODE_CAPSLOCK, plain(kScanCapsLock)},
-    {SDL_SCANCODE_NUMLOCKCLEAR, plain(kScanNumLock)},
-    {SDL_SCANCODE_SCROLLLOCK, plain(kScanScrollLock)},
-    {SDL_SCANCODE_KP_MINUS, plain(kScanKeypadMinus)},
-    {SDL_SCANCODE_KP_PLUS, plain(kScanKeypadPlus)},
-    {SDL_SCANCODE_KP_PERIOD, plain(kScanDelete)},
-    {SDL_SCANCODE_NONUSBACKSLASH, plain(kScanIsoBackslash)},
-    {SDL_SCANCODE_F11, plain(kScanF11)},
-    {SDL_SCANCODE_F12, plain(kScanF12)},
+    {SDL_SCANCODE_ESCAPE, plain_key(kScanEscape)},
+    {SDL_SCANCODE_MINUS, us_key_at('-')},
+    {SDL_SCANCODE_EQUALS, us_key_at('=')},
+    {SDL_SCANCODE_BACKSPACE, plain_key(kScanBackspace)},
+    {SDL_SCANCODE_TAB, plain_key(kScanTab)},
+    {SDL_SCANCODE_LEFTBRACKET, us_key_at('[')},
+    {SDL_SCANCODE_RIGHTBRACKET, us_key_at(']')},
+    {SDL_SCANCODE_RETURN, plain_key(kScanEnter)},
+    {SDL_SCANCODE_LCTRL, plain_key(kScanLeftCtrl)},
+    {SDL_SCANCODE_SEMICOLON, us_key_at(';')},
+    {SDL_SCANCODE_APOSTROPHE, us_key_at('\'')},
+    {SDL_SCANCODE_GRAVE, us_key_at('`')},
+    {SDL_SCANCODE_LSHIFT, plain_key(kScanLeftShift)},
+    {SDL_SCANCODE_BACKSLASH, us_key_at('\\')},
+    {SDL_SCANCODE_NONUSHASH, us_key_at('\\')},  // the ISO key beside Enter
+    {SDL_SCANCODE_COMMA, us_key_at(',')},
+    {SDL_SCANCODE_PERIOD, us_key_at('.')},
+    {SDL_SCANCODE_SLASH, us_key_at('/')},
+    {SDL_SCANCODE_RSHIFT, plain_key(kScanRightShift)},
+    {SDL_SCANCODE_KP_MULTIPLY, plain_key(kScanKeypadStar)},
+    {SDL_SCANCODE_LALT, plain_key(kScanLeftAlt)},
+    {SDL_SCANCODE_SPACE, plain_key(kScanSpace)},
+    {SDL_SCANCODE_CAPSLOCK, plain_key(kScanCapsLock)},
+    {SDL_SCANCODE_NUMLOCKCLEAR, plain_key(kScanNumLock)},
+    {SDL_SCANCODE_SCROLLLOCK, plain_key(kScanScrollLock)},
+    {SDL_SCANCODE_KP_MINUS, plain_key(kScanKeypadMinus)},
+    {SDL_SCANCODE_KP_PLUS, plain_key(kScanKeypadPlus)},
+    {SDL_SCANCODE_KP_PERIOD, plain_key(kScanDelete)},
+    {SDL_SCANCODE_NONUSBACKSLASH, plain_key(kScanIsoBackslash)},
+    {SDL_SCANCODE_F11, plain_key(kScanF11)},
+    {SDL_SCANCODE_F12, plain_key(kScanF12)},
     // The keys an enhanced keyboard sends with the extended prefix.
-    {SDL_SCANCODE_KP_ENTER, extended(kScanEnter)},
-    {SDL_SCANCODE_RCTRL, extended(kScanLeftCtrl)},
-    {SDL_SCANCODE_KP_DIVIDE, extended(typing('/').scan)},
-    {SDL_SCANCODE_PRINTSCREEN, extended(kScanKeypadStar)},
-    {SDL_SCANCODE_RALT, extended(kScanLeftAlt)},
-    {SDL_SCANCODE_HOME, extended(kScanHome)},
-    {SDL_SCANCODE_UP, extended(kScanUp)},
-    {SDL_SCANCODE_PAGEUP, extended(kScanPageUp)},
-    {SDL_SCANCODE_LEFT, extended(kScanLeft)},
-    {SDL_SCANCODE_RIGHT, extended(kScanRight)},
-    {SDL_SCANCODE_END, extended(kScanEnd)},
-    {SDL_SCANCODE_DOWN, extended(kScanDown)},
-    {SDL_SCANCODE_PAGEDOWN, extended(kScanPageDown)},
-    {SDL_SCANCODE_INSERT, extended(kScanInsert)},
-    {SDL_SCANCODE_DELETE, extended(kScanDelete)},
+    {SDL_SCANCODE_KP_ENTER, prefixed_key(kScanEnter)},
+    {SDL_SCANCODE_RCTRL, prefixed_key(kScanLeftCtrl)},
+    {SDL_SCANCODE_KP_DIVIDE, prefixed_key(us_key_at('/').scan)},
+    {SDL_SCANCODE_PRINTSCREEN, prefixed_key(kScanKeypadStar)},
+    {SDL_SCANCODE_RALT, prefixed_key(kScanLeftAlt)},
+    {SDL_SCANCODE_HOME, prefixed_key(kScanHome)},
+    {SDL_SCANCODE_UP, prefixed_key(kScanUp)},
+    {SDL_SCANCODE_PAGEUP, prefixed_key(kScanPageUp)},
+    {SDL_SCANCODE_LEFT, prefixed_key(kScanLeft)},
+    {SDL_SCANCODE_RIGHT, prefixed_key(kScanRight)},
+    {SDL_SCANCODE_END, prefixed_key(kScanEnd)},
+    {SDL_SCANCODE_DOWN, prefixed_key(kScanDown)},
+    {SDL_SCANCODE_PAGEDOWN, prefixed_key(kScanPageDown)},
+    {SDL_SCANCODE_INSERT, prefixed_key(kScanInsert)},
+    {SDL_SCANCODE_DELETE, prefixed_key(kScanDelete)},
 });
 
 // Every physical key's PC position, by SDL scancode: the runs, then the table above.
@@ -84,14 +72,14 @@ constexpr auto kPcPositions = [] {
     return positions[static_cast<std::size_t>(code)];
   };
   for (int letter = 0; letter < 26; ++letter) {
-    at(SDL_SCANCODE_A + letter) = typing(static_cast<char>('a' + letter));
+    at(SDL_SCANCODE_A + letter) = us_key_at(static_cast<char>('a' + letter));
   }
   for (int digit = 0; digit < 10; ++digit) {  // SDL puts 0 after 9, as the keyboard does
-    at(SDL_SCANCODE_1 + digit) = typing("1234567890"[digit]);
+    at(SDL_SCANCODE_1 + digit) = us_key_at("1234567890"[digit]);
   }
   for (int key = 0; key < 10; ++key) {
-    at(SDL_SCANCODE_F1 + key) = plain(static_cast<std::uint8_t>(kScanF1 + key));
-    at(SDL_SCANCODE_KP_1 + key) = plain(kKeypadDigitScans[static_cast<std::size_t>(key)]);
+    at(SDL_SCANCODE_F1 + key) = plain_key(static_cast<std::uint8_t>(kScanF1 + key));
+    at(SDL_SCANCODE_KP_1 + key) = plain_key(kKeypadDigitScans[static_cast<std::size_t>(key)]);
   }
   for (const auto& [code, position] : kPositionOfKey) at(code) = position;
   return positions;

@@ -14,13 +14,6 @@
 
 namespace lh {
 
-// Where a physical key sits on the PC keyboard: its set 1 scan code and whether it
-// comes with the extended prefix (the separate cursor block, right Ctrl and Alt, ...).
-struct PcKeyPosition {
-  std::uint8_t scan = 0;
-  bool extended = false;
-};
-
 // The PC position of a physical key; nothing for keys the PC keyboard lacks.
 std::optional<PcKeyPosition> pc_key_position(SDL_Scancode scancode);
 

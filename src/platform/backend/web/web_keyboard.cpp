@@ -11,80 +11,60 @@ namespace {
 
 constexpr int kFirstNonAscii = 128;
 
-// Where a physical key sits on the PC keyboard: its set 1 scan code, and whether it
-// comes with the extended prefix of an enhanced keyboard (the separate cursor block,
-// the right Ctrl and Alt, the keypad's Enter and slash).
-struct PcKey {
-  std::uint8_t scan;
-  bool extended;
-};
-
-constexpr PcKey plain(std::uint8_t scan) {
-  return {scan, false};
-}
-constexpr PcKey extended(std::uint8_t scan) {
-  return {scan, true};
-}
-// The key in the place of a character of the US layout, after which the browser
-// names its keys. (value() throws, so a character the layout lacks fails to compile.)
-constexpr PcKey typing(char c) {
-  return plain(us_key_typing(c).value().scan);
-}
-
 struct CodePosition {
   std::string_view code;  // KeyboardEvent.code
-  PcKey position;
+  PcKeyPosition position;
 };
 
 // The keys outside the runs of letters, digits, F1 to F10 and keypad digits.
 constexpr auto kPositionOfCode = std::to_array<CodePosition>({
-    {"Escape", plain(kScanEscape)},
-    {"Minus", typing('-')},
-    {"Equal", typing('=')},
-    {"Backspace", plain(kScanBackspace)},
-    {"Tab", plain(kScanTab)},
-    {"BracketLeft", typing('[')},
-    {"BracketRight", typing(']')},
-    {"Enter", plain(kScanEnter)},
-    {"ControlLeft", plain(kScanLeftCtrl)},
-    {"Semicolon", typing(';')},
-    {"Quote", typing('\'')},
-    {"Backquote", typing('`')},
-    {"ShiftLeft", plain(kScanLeftShift)},
-    {"Backslash", typing('\\')},
-    {"IntlHash", typing('\\')},  // the ISO key beside Enter
-    {"Comma", typing(',')},
-    {"Period", typing('.')},
-    {"Slash", typing('/')},
-    {"ShiftRight", plain(kScanRightShift)},
-    {"NumpadMultiply", plain(kScanKeypadStar)},
-    {"AltLeft", plain(kScanLeftAlt)},
-    {"Space", plain(kScanSpace)},
-    {"CapsLock", plain(kScanCapsLock)},
-    {"NumLock", plain(kScanNumLock)},
-    {"ScrollLock", plain(kScanScrollLock)},
-    {"NumpadSubtract", plain(kScanKeypadMinus)},
-    {"NumpadAdd", plain(kScanKeypadPlus)},
-    {"NumpadDecimal", plain(kScanDelete)},
-    {"IntlBackslash", plain(kScanIsoBackslash)},
-    {"F11", plain(kScanF11)},
-    {"F12", plain(kScanF12)},
+    {"Escape", plain_key(kScanEscape)},
+    {"Minus", us_key_at('-')},
+    {"Equal", us_key_at('=')},
+    {"Backspace", plain_key(kScanBackspace)},
+    {"Tab", plain_key(kScanTab)},
+    {"BracketLeft", us_key_at('[')},
+    {"BracketRight", us_key_at(']')},
+    {"Enter", plain_key(kScanEnter)},
+    {"ControlLeft", plain_key(kScanLeftCtrl)},
+    {"Semicolon", us_key_at(';')},
+    {"Quote", us_key_at('\'')},
+    {"Backquote", us_key_at('`')},
+    {"ShiftLeft", plain_key(kScanLeftShift)},
+    {"Backslash", us_key_at('\\')},
+    {"IntlHash", us_key_at('\\')},  // the ISO key beside Enter
+    {"Comma", us_key_at(',')},
+    {"Period", us_key_at('.')},
+    {"Slash", us_key_at('/')},
+    {"ShiftRight", plain_key(kScanRightShift)},
+    {"NumpadMultiply", plain_key(kScanKeypadStar)},
+    {"AltLeft", plain_key(kScanLeftAlt)},
+    {"Space", plain_key(kScanSpace)},
+    {"CapsLock", plain_key(kScanCapsLock)},
+    {"NumLock", plain_key(kScanNumLock)},
+    {"ScrollLock", plain_key(kScanScrollLock)},
+    {"NumpadSubtract", plain_key(kScanKeypadMinus)},
+    {"NumpadAdd", plain_key(kScanKeypadPlus)},
+    {"NumpadDecimal", plain_key(kScanDelete)},
+    {"IntlBackslash", plain_key(kScanIsoBackslash)},
+    {"F11", plain_key(kScanF11)},
+    {"F12", plain_key(kScanF12)},
     // The keys an enhanced keyboard sends with the extended prefix.
-    {"NumpadEnter", extended(kScanEnter)},
-    {"ControlRight", extended(kScanLeftCtrl)},
-    {"NumpadDivide", extended(typing('/').scan)},
-    {"PrintScreen", extended(kScanKeypadStar)},
-    {"AltRight", extended(kScanLeftAlt)},
-    {"Home", extended(kScanHome)},
-    {"ArrowUp", extended(kScanUp)},
-    {"PageUp", extended(kScanPageUp)},
-    {"ArrowLeft", extended(kScanLeft)},
-    {"ArrowRight", extended(kScanRight)},
-    {"End", extended(kScanEnd)},
-    {"ArrowDown", extended(kScanDown)},
-    {"PageDown", extended(kScanPageDown)},
-    {"Insert", extended(kScanInsert)},
-    {"Delete", extended(kScanDelete)},
+    {"NumpadEnter", prefixed_key(kScanEnter)},
+    {"ControlRight", prefixed_key(kScanLeftCtrl)},
+    {"NumpadDivide", prefixed_key(us_key_at('/').scan)},
+    {"PrintScreen", prefixed_key(kScanKeypadStar)},
+    {"AltRight", prefixed_key(kScanLeftAlt)},
+    {"Home", prefixed_key(kScanHome)},
+    {"ArrowUp", prefixed_key(kScanUp)},
+    {"PageUp", prefixed_key(kScanPageUp)},
+    {"ArrowLeft", prefixed_key(kScanLeft)},
+    {"ArrowRight", prefixed_key(kScanRight)},
+    {"End", prefixed_key(kScanEnd)},
+    {"ArrowDown", prefixed_key(kScanDown)},
+    {"PageDown", prefixed_key(kScanPageDown)},
+    {"Insert", prefixed_key(kScanInsert)},
+    {"Delete", prefixed_key(kScanDelete)},
 });
 
 bool starts_with(std::string_view text, std::string_view prefix) {
@@ -97,21 +77,21 @@ char suffix_after(std::string_view code, std::string_view prefix) {
 }
 
 // The PC position of a physical key; nothing for keys the PC keyboard lacks.
-std::optional<PcKey> pc_key_of(std::string_view code) {
+std::optional<PcKeyPosition> pc_key_of(std::string_view code) {
   if (const char letter = suffix_after(code, "Key"); letter >= 'A' && letter <= 'Z') {
-    return typing(static_cast<char>(letter - 'A' + 'a'));
+    return us_key_at(static_cast<char>(letter - 'A' + 'a'));
   }
   if (const char digit = suffix_after(code, "Digit"); digit >= '0' && digit <= '9') {
-    return typing(digit);
+    return us_key_at(digit);
   }
   if (const char digit = suffix_after(code, "Numpad"); digit >= '0' && digit <= '9') {
     // kKeypadDigitScans runs from keypad 1 to 9, then 0.
-    return plain(kKeypadDigitScans[static_cast<std::size_t>(digit == '0' ? 9 : digit - '1')]);
+    return plain_key(kKeypadDigitScans[static_cast<std::size_t>(digit == '0' ? 9 : digit - '1')]);
   }
   if (const char key = suffix_after(code, "F"); key >= '1' && key <= '9') {
-    return plain(static_cast<std::uint8_t>(kScanF1 + (key - '1')));
+    return plain_key(static_cast<std::uint8_t>(kScanF1 + (key - '1')));
   }
-  if (code == "F10") return plain(kScanF10);
+  if (code == "F10") return plain_key(kScanF10);
   for (const auto& [name, position] : kPositionOfCode) {
     if (name == code) return position;
   }
