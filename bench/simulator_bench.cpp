@@ -136,13 +136,13 @@ void BM_FrameRecord(benchmark::State& state) {
   s.deadline_a = 43200.0167f;
   s.deadline_b = 43200.0167f;
   s.message = "STAGE 3: FRAGMENT FIELD";
-  std::string line;
+  lh::RecordBuffer line;
   std::size_t bytes = 0;
   for (auto _ : state) {
     line.clear();
     lh::append_frame_record(line, 4321, s, false);
-    bytes += line.size();
-    benchmark::DoNotOptimize(line.data());
+    bytes += line.text().size();
+    benchmark::DoNotOptimize(line.text().data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }

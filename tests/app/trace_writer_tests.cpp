@@ -30,9 +30,9 @@ TEST(TraceFormat, SinglesHaveNineSignificantDigits) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    std::string out;
+    RecordBuffer out;
     append_single(out, c.value);
-    EXPECT_EQ(out, c.text);
+    EXPECT_EQ(out.text(), c.text);
   }
 }
 
@@ -50,9 +50,9 @@ TEST(TraceFormat, EachByteIsTheCharacterOfItsCode) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
-    std::string out;
+    RecordBuffer out;
     append_json_bytes(out, c.bytes);
-    EXPECT_EQ(out, c.json);
+    EXPECT_EQ(out.text(), c.json);
   }
 }
 
@@ -71,19 +71,19 @@ TEST(TraceFormat, CycleRecords) {
       {GameEvent::Quit, R"({"tick":0,"event":"quit"})"},
   };
   for (const auto& c : cases) {
-    std::string out;
+    RecordBuffer out;
     append_event_record(out, 0, c.event);
-    EXPECT_EQ(out, c.record);
+    EXPECT_EQ(out.text(), c.record);
   }
-  std::string out;
+  RecordBuffer out;
   append_exit_record(out, 1234, 0);
-  EXPECT_EQ(out, R"({"tick":1234,"event":"exit","status":0})");
+  EXPECT_EQ(out.text(), R"({"tick":1234,"event":"exit","status":0})");
   out.clear();
   append_stop_record(out, 100000);
-  EXPECT_EQ(out, R"({"tick":100000,"event":"stop"})");
+  EXPECT_EQ(out.text(), R"({"tick":100000,"event":"stop"})");
   out.clear();
   append_play_record(out, 18446744073709551615u, "MBT120O3L8C");
-  EXPECT_EQ(out, R"({"tick":18446744073709551615,"event":"play","text":"MBT120O3L8C"})");
+  EXPECT_EQ(out.text(), R"({"tick":18446744073709551615,"event":"play","text":"MBT120O3L8C"})");
 }
 
 // The keys of a flat record, in order (values of the frame record hold no '"' besides
@@ -158,8 +158,9 @@ TEST(TraceFormat, FrameRecordHoldsEveryFieldArraysFromElementOne) {
   s.tune(10) = "MBP64";
   s.palette_cursor = 1;
 
-  std::string record;
-  append_frame_record(record, 4321, s, true);
+  RecordBuffer buffer;
+  append_frame_record(buffer, 4321, s, true);
+  const std::string record(buffer.text());
 
   const std::vector<std::string> expected_keys = {
       "tick",        "event",           "high_score",     "checkpoint",         "star_x",
@@ -188,6 +189,31 @@ TEST(TraceFormat, FrameRecordHoldsEveryFieldArraysFromElementOne) {
   EXPECT_EQ(value_of(record, "pending_dx"), "-2");
   EXPECT_EQ(value_of(record, "palette_cursor"), "1");
   EXPECT_EQ(record.substr(record.size() - 12), R"(,"hit":true})");
+}
+
+TEST(TraceFormat, ARecordLargerThanAnyBeforeGrowsItsBuffer) {
+  // Ten tunes of 1000 asteroid blocks, each written as six characters: a record some
+  // forty times the usual size, then a usual one in the same buffer.
+  GameState s;
+  const std::string blocks(1000, '\xb2');
+  for (int i = 1; i <= kTuneEntries; ++i) s.tune(i) = blocks;
+  s.cycle_colour = 9;
+  RecordBuffer buffer;
+  append_frame_record(buffer, 7, s, false);
+  std::string escaped = "\"";
+  for (std::size_t i = 0; i < blocks.size(); ++i) escaped += "\\u00b2";
+  escaped += '"';
+  std::string tunes = "[" + escaped;
+  for (int i = 2; i <= kTuneEntries; ++i) tunes += "," + escaped;
+  tunes += "]";
+  const std::string record(buffer.text());
+  EXPECT_EQ(value_of(record, "tune"), tunes);
+  EXPECT_EQ(value_of(record, "cycle_colour"), "9");
+  EXPECT_EQ(record.substr(record.size() - 13), R"(,"hit":false})");
+
+  buffer.clear();
+  append_frame_record(buffer, 8, GameState{}, true);
+  EXPECT_EQ(value_of(std::string(buffer.text()), "tune"), R"(["","","","","","","","","",""])");
 }
 
 TEST(TraceFormat, WriterPutsOneRecordOnEachLine) {

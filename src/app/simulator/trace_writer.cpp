@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 namespace lh {
 namespace {
@@ -9,64 +11,73 @@ namespace {
 constexpr int kSingleDigits = 9;  // significant digits that identify every single
 constexpr std::string_view kHexDigits = "0123456789abcdef";
 
-void append_integer(std::string& out, long long value) {
-  char digits[24];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out.append(digits, result.ptr);
+constexpr std::size_t kIntegerRoom = 24;  // the widest 64-bit integer with its sign
+constexpr std::size_t kSingleRoom = 32;   // "-1.17549435e-38" and more to spare
+
+void append_integer(RecordBuffer& out, long long value) {
+  char* const digits = out.room(kIntegerRoom);
+  out.wrote(std::to_chars(digits, digits + kIntegerRoom, value).ptr);
 }
 
 // The opening of every record: {"tick":n,"event":"name"
-void append_head(std::string& out, std::uint64_t tick, std::string_view event) {
-  out += "{\"tick\":";
-  char digits[24];
-  const auto result = std::to_chars(digits, digits + sizeof digits, tick);
-  out.append(digits, result.ptr);
-  out += ",\"event\":\"";
-  out += event;
-  out += '"';
+void append_head(RecordBuffer& out, std::uint64_t tick, std::string_view event) {
+  out.put_literal("{\"tick\":");
+  char* const digits = out.room(kIntegerRoom);
+  out.wrote(std::to_chars(digits, digits + kIntegerRoom, tick).ptr);
+  out.put_literal(",\"event\":\"");
+  out.put(event);
+  out.put('"');
 }
 
-void append_key(std::string& out, std::string_view key) {
-  out += ",\"";
-  out += key;
-  out += "\":";
+template <std::size_t N>
+void append_key(RecordBuffer& out, const char (&key)[N]) {
+  out.put_literal(",\"");
+  out.put_literal(key);
+  out.put_literal("\":");
 }
 
-void append_field(std::string& out, std::string_view key, int16 value) {
+template <std::size_t K>
+void append_field(RecordBuffer& out, const char (&key)[K], int16 value) {
   append_key(out, key);
   append_integer(out, value);
 }
 
-void append_field(std::string& out, std::string_view key, single value) {
+template <std::size_t K>
+void append_field(RecordBuffer& out, const char (&key)[K], single value) {
   append_key(out, key);
   append_single(out, value);
 }
 
-void append_field(std::string& out, std::string_view key, const std::string& value) {
+template <std::size_t K>
+void append_field(RecordBuffer& out, const char (&key)[K], const std::string& value) {
   append_key(out, key);
   append_json_bytes(out, value);
 }
 
-template <int N>
-void append_field(std::string& out, std::string_view key, const OneBased<int16, N>& values) {
+template <std::size_t K, int N>
+void append_field(RecordBuffer& out, const char (&key)[K], const OneBased<int16, N>& values) {
   append_key(out, key);
-  out += '[';
+  // Room for the whole array at once: N numbers of at most 6 characters, commas, brackets.
+  constexpr std::size_t kWidestInt16 = 6;  // "-32768"
+  char* p = out.room(N * (kWidestInt16 + 1) + 1);
+  *p++ = '[';
   for (int i = 1; i <= N; ++i) {
-    if (i > 1) out += ',';
-    append_integer(out, values(i));
+    if (i > 1) *p++ = ',';
+    p = std::to_chars(p, p + kWidestInt16, values(i)).ptr;
   }
-  out += ']';
+  *p++ = ']';
+  out.wrote(p);
 }
 
-template <int N>
-void append_field(std::string& out, std::string_view key, const OneBased<std::string, N>& values) {
+template <std::size_t K, int N>
+void append_field(RecordBuffer& out, const char (&key)[K], const OneBased<std::string, N>& values) {
   append_key(out, key);
-  out += '[';
+  out.put('[');
   for (int i = 1; i <= N; ++i) {
-    if (i > 1) out += ',';
+    if (i > 1) out.put(',');
     append_json_bytes(out, values(i));
   }
-  out += ']';
+  out.put(']');
 }
 
 }  // namespace
@@ -93,48 +104,53 @@ std::string_view event_name(GameEvent event) {
   return "unknown";
 }
 
-void append_single(std::string& out, single value) {
+void append_single(RecordBuffer& out, single value) {
   if (!std::isfinite(value)) {
-    out += "null";  // JSON has no infinities; the game's values are always finite
+    out.put_literal("null");  // JSON has no infinities; the game's values are always finite
     return;
   }
-  char digits[32];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value,
-                                    std::chars_format::general, kSingleDigits);
-  out.append(digits, result.ptr);
+  char* const digits = out.room(kSingleRoom);
+  out.wrote(
+      std::to_chars(digits, digits + kSingleRoom, value, std::chars_format::general, kSingleDigits)
+          .ptr);
 }
 
-void append_json_bytes(std::string& out, std::string_view bytes) {
-  out += '"';
+void append_json_bytes(RecordBuffer& out, std::string_view bytes) {
+  // At most six characters a byte, and the quotes.
+  constexpr std::size_t kWidestByte = 6;  // \u00bb
+  char* p = out.room(bytes.size() * kWidestByte + 2);
+  *p++ = '"';
   for (const char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
+      *p++ = '\\';
+      *p++ = c;
     } else if (b >= 0x20 && b < 0x7f) {
-      out += c;
+      *p++ = c;
     } else {
-      out += "\\u00";
-      out += kHexDigits[b >> 4];
-      out += kHexDigits[b & 0xf];
+      std::memcpy(p, "\\u00", 4);
+      p[4] = kHexDigits[b >> 4];
+      p[5] = kHexDigits[b & 0xf];
+      p += kWidestByte;
     }
   }
-  out += '"';
+  *p++ = '"';
+  out.wrote(p);
 }
 
-void append_event_record(std::string& out, std::uint64_t tick, GameEvent event) {
+void append_event_record(RecordBuffer& out, std::uint64_t tick, GameEvent event) {
   append_head(out, tick, event_name(event));
-  out += '}';
+  out.put('}');
 }
 
-void append_play_record(std::string& out, std::uint64_t tick, std::string_view music) {
+void append_play_record(RecordBuffer& out, std::uint64_t tick, std::string_view music) {
   append_head(out, tick, "play");
   append_key(out, "text");
   append_json_bytes(out, music);
-  out += '}';
+  out.put('}');
 }
 
-void append_frame_record(std::string& out, std::uint64_t tick, const GameState& s, bool hit) {
+void append_frame_record(RecordBuffer& out, std::uint64_t tick, const GameState& s, bool hit) {
   append_head(out, tick, "frame");
   append_field(out, "high_score", s.high_score);
   append_field(out, "checkpoint", s.checkpoint);
@@ -174,20 +190,20 @@ void append_frame_record(std::string& out, std::uint64_t tick, const GameState& 
   append_field(out, "palette_cursor", s.palette_cursor);
   append_field(out, "cycle_colour", s.cycle_colour);
   append_key(out, "hit");
-  out += hit ? "true" : "false";
-  out += '}';
+  out.put(hit ? std::string_view("true") : std::string_view("false"));
+  out.put('}');
 }
 
-void append_exit_record(std::string& out, std::uint64_t tick, int status) {
+void append_exit_record(RecordBuffer& out, std::uint64_t tick, int status) {
   append_head(out, tick, "exit");
   append_key(out, "status");
   append_integer(out, status);
-  out += '}';
+  out.put('}');
 }
 
-void append_stop_record(std::string& out, std::uint64_t tick) {
+void append_stop_record(RecordBuffer& out, std::uint64_t tick) {
   append_head(out, tick, "stop");
-  out += '}';
+  out.put('}');
 }
 
 bool TraceWriter::event(std::uint64_t tick, GameEvent event) {
@@ -216,8 +232,9 @@ bool TraceWriter::stop(std::uint64_t tick) {
 }
 
 bool TraceWriter::write_line() {
-  line_ += '\n';
-  const bool written = std::fwrite(line_.data(), 1, line_.size(), out_) == line_.size();
+  line_.put('\n');
+  const std::string_view line = line_.text();
+  const bool written = std::fwrite(line.data(), 1, line.size(), out_) == line.size();
   line_.clear();
   return written;
 }

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <string>
 #include <string_view>
 
+#include "app/simulator/record_buffer.h"
 #include "game/game.h"
 #include "game/game_state.h"
 
@@ -17,19 +17,19 @@ std::string_view event_name(GameEvent event);
 
 // A single-precision value with 9 significant digits (enough to read back the same
 // single), shortest form: 0.0166999996, 43200, 1.00000002e-05.
-void append_single(std::string& out, single value);
+void append_single(RecordBuffer& out, single value);
 
 // A byte string as a JSON string, each byte b standing for the character U+00bb:
 // printable ASCII as it is (with \" and \\), every other byte as \u00bb.
-void append_json_bytes(std::string& out, std::string_view bytes);
+void append_json_bytes(RecordBuffer& out, std::string_view bytes);
 
 // The records, each one line without its line end.
-void append_event_record(std::string& out, std::uint64_t tick, GameEvent event);
-void append_play_record(std::string& out, std::uint64_t tick, std::string_view music);
+void append_event_record(RecordBuffer& out, std::uint64_t tick, GameEvent event);
+void append_play_record(RecordBuffer& out, std::uint64_t tick, std::string_view music);
 // Every GameState field under its own name, in the record's order; arrays from element 1.
-void append_frame_record(std::string& out, std::uint64_t tick, const GameState& state, bool hit);
-void append_exit_record(std::string& out, std::uint64_t tick, int status);
-void append_stop_record(std::string& out, std::uint64_t tick);
+void append_frame_record(RecordBuffer& out, std::uint64_t tick, const GameState& state, bool hit);
+void append_exit_record(RecordBuffer& out, std::uint64_t tick, int status);
+void append_stop_record(RecordBuffer& out, std::uint64_t tick);
 
 // Writes the records to an open file (not owned), one per line. Each returns false
 // when the file refused the record (errno tells why).
@@ -46,8 +46,8 @@ class TraceWriter {
  private:
   bool write_line();
 
-  std::FILE* out_;    // the trace file or standard output
-  std::string line_;  // the record being built, reused so a frame allocates nothing
+  std::FILE* out_;     // the trace file or standard output
+  RecordBuffer line_;  // the record being built, reused so a frame allocates nothing
 };
 
 }  // namespace lh
