@@ -13,7 +13,10 @@ namespace {
 
 constexpr int kPaletteBitDepth = 4;  // 16 colours: two pixels a byte
 constexpr int kSampleBitDepth = 8;
-constexpr int kBestCompression = 9;  // the pictures are small and written rarely
+// The 320 x 200 pictures pack best; a large RGB image (a screenshot) at the usual
+// level takes a quarter of the time for a few per cent more bytes.
+constexpr int kPaletteCompression = 9;
+constexpr int kSampleCompression = 6;
 
 // libpng reports errors by longjmp; the encoder keeps only plain data alive across it.
 struct PngOutput {
@@ -64,15 +67,16 @@ bool write_png(png_structp png, png_infop info, const PngImage& image, png_bytep
       png_set_PLTE(png, info, colours, static_cast<int>(image.palette.size()));
       // Flat areas of few colours: unfiltered rows pack best.
       png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+      png_set_compression_level(png, kPaletteCompression);
       break;
     case PngImage::Kind::grey:
     case PngImage::Kind::rgb:
       png_set_IHDR(png, info, width, height, kSampleBitDepth,
                    image.kind == PngImage::Kind::grey ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB,
                    PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+      png_set_compression_level(png, kSampleCompression);
       break;
   }
-  png_set_compression_level(png, kBestCompression);
   png_set_rows(png, info, rows);
   png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
   return true;
