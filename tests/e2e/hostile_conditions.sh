@@ -41,10 +41,10 @@ launch() {
       SDL_AUDIODRIVER=nonexistent env --default-signal=INT "$GAME" 2>&"$writer" {writer}>&- &
       exec {writer}>&-
       ;;
-    default) SDL_AUDIODRIVER=dummy env --default-signal=INT "$GAME" 2>"$work/game.err" & ;;
+    default) SDL_AUDIODRIVER=dummy start_game ;;
     int_ignored) SDL_AUDIODRIVER=dummy env --ignore-signal=INT "$GAME" 2>"$work/game.err" & ;;
     # OpenGL, here in software: where the huge window once crashed.
-    opengl) SDL_AUDIODRIVER=dummy env --default-signal=INT "$GAME" --renderer gl 2>"$work/game.err" & ;;
+    opengl) SDL_AUDIODRIVER=dummy start_game --renderer gl ;;
     term_early)
       # SIGTERM at the game's first connection: SDL reaching the X server.
       SDL_AUDIODRIVER=dummy LD_PRELOAD="$TERM_AT_FIRST_CONNECT" env --default-signal=INT "$GAME" \
