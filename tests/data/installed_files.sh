@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks what a package would ship: both
-# programs, the licence, both manual pages (which must render without a warning), the
-# menu entry and the AppStream metainfo file (which must pass the validator, naming
-# the menu entry that is installed beside it).
+# programs, the licence, both manual pages (which must render without a warning and
+# document every option their program's --help lists), the menu entry and the
+# AppStream metainfo file (which must pass the validator, naming the menu entry that
+# is installed beside it).
 # Usage: installed_files.sh BUILD_DIR   (status 77: a tool is missing, skipped)
 set -uo pipefail
 build=$1
@@ -29,6 +30,15 @@ grep -q '^MIT License' "$prefix/share/doc/lunar-hopper/LICENSE" || fail "the lic
 for page in "$prefix"/share/man/man6/*.6; do
   warnings=$(LC_ALL=C.UTF-8 groff -man -ww -z -Tutf8 "$page" 2>&1)
   [ -z "$warnings" ] || fail "$(basename "$page") renders with warnings: $warnings"
+done
+
+# Each page documents every option its program's --help lists.
+for program in lunar-hopper lunar-hopper-sim; do
+  page="$prefix/share/man/man6/$program.6"
+  help=$("$prefix/bin/$program" --help) || fail "$program --help failed"
+  for option in $(grep -o -E -- '--[a-z0-9-]+' <<<"$help" | sort -u); do
+    grep -q -F -- "${option//-/\\-}" "$page" || fail "$program.6 does not document $option"
+  done
 done
 
 appstreamcli validate --no-net "$prefix/$metainfo" || fail "the metainfo file does not validate"
