@@ -32,6 +32,7 @@ async function launchBrowser(extraArgs = []) {
   const args = [
     "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
     "--disable-background-networking", "--disable-component-update", "--disable-sync",
+    "--disable-dev-shm-usage",  // a container's small /dev/shm would crash its tabs
     `--user-data-dir=${profile}`, ...extraArgs,
   ];
   if (process.getuid?.() === 0) args.push("--no-sandbox");  // Chromium refuses root otherwise

@@ -150,4 +150,28 @@ describe("the game in the browser", { timeout: 240000 }, () => {
     assert.equal(screens[40], expected.screens[40]);
     await page.close();
   });
+
+  test("the picture stays 4:3 and centred; full screen on the button and on Alt+Enter, " +
+       "which the game never sees", async () => {
+    const start = "12:00:00";
+    const { page } = await openGame(browser, site.url, start);
+    await stepTo(page, 30);
+    for (const [width, height] of [[1200, 600], [500, 900]]) {
+      await page.setViewport({ width, height });
+      const box = await page.$eval("#screen", (canvas) => canvas.getBoundingClientRect().toJSON());
+      assert.ok(Math.abs(box.width / box.height - 4 / 3) < 0.01, `${box.width} x ${box.height}`);
+      assert.ok(Math.abs(box.x + box.width / 2 - width / 2) < 1, "centred");
+      assert.ok(box.width <= width && box.y + box.height <= height, "inside the window");
+    }
+    await page.click("#fullscreen");
+    await page.waitForFunction(() => document.fullscreenElement?.id === "display");
+    await page.keyboard.down("Alt");
+    await page.keyboard.press("Enter");
+    await page.keyboard.up("Alt");
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    // Any key would have left the title: these did not reach the game.
+    const screens = await play(page, [], [40]);
+    assert.equal(screens[40], simulatorRun({ start, keys: [], ticks: [40] }).screens[40]);
+    await page.close();
+  });
 });

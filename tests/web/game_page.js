@@ -2,8 +2,10 @@
 // Driving the game's page on its test clock: opened at a given time of day, the game
 // waits at every idle point for the test's steps, and keys pressed while it waits
 // arrive with the next tick, as the simulator's --keys do.
-async function openGame(browser, siteUrl, start = "12:00:00") {
+// `prepare`, if given, runs in the page before any of its scripts.
+async function openGame(browser, siteUrl, start = "12:00:00", prepare = null) {
   const page = await browser.newPage();
+  if (prepare) await page.evaluateOnNewDocument(prepare);
   const errors = [];
   page.on("pageerror", (error) => errors.push(error.message));
   await page.goto(`${siteUrl}index.html?test-clock&start=${start}`);
