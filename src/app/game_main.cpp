@@ -74,6 +74,7 @@ int run_game(const lh::GameSettings& settings) {
   lh::SdlBackend backend(pictures, session.picture_signal());
   lh::Platform platform(backend);
   lh::SdlSound sound(platform.music);
+  sound.set_gain(settings.gain());
   lh::Game game(platform);
   backend.set_quit_action([&game] { game.quit_game(); });
 

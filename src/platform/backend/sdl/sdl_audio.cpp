@@ -76,8 +76,10 @@ void SdlSound::stop() {
 void SdlSound::fill(void* self, Uint8* stream, int length_bytes) {
   auto& sound = *static_cast<SdlSound*>(self);
   // The device runs S16 mono as asked: two bytes per sample.
-  sound.synth_->render(sound.playback_, reinterpret_cast<std::int16_t*>(stream),
-                       static_cast<std::size_t>(length_bytes) / sizeof(std::int16_t));
+  auto* samples = reinterpret_cast<std::int16_t*>(stream);
+  const std::size_t count = static_cast<std::size_t>(length_bytes) / sizeof(std::int16_t);
+  sound.synth_->render(sound.playback_, samples, count);
+  apply_gain(samples, count, sound.gain_.load(std::memory_order_relaxed));
 }
 
 }  // namespace lh

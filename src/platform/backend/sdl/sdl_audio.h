@@ -5,8 +5,11 @@
 
 #include <SDL_audio.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+
+#include "platform/backend/common/sample_gain.h"
 
 namespace lh {
 
@@ -28,15 +31,18 @@ class SdlSound {
 
   // Silences the device (or the timer) for good; the music player is then left alone.
   void stop();
+  // The volume, 0 (silent) to 1 (the wave at its full height). Any thread.
+  void set_gain(double gain) { gain_.store(fixed_gain(gain), std::memory_order_relaxed); }
 
  private:
   static void fill(void* self, Uint8* stream, int length_bytes);
   bool open_device();
 
-  PlaybackPort& playback_;                // the tick machine the sound comes from
-  SDL_AudioDeviceID device_ = 0;          // 0 without a device
-  std::unique_ptr<Synth> synth_;          // rendered into the device's buffers
-  std::unique_ptr<TimerPlayback> timer_;  // the silent pace keeper without a device
+  PlaybackPort& playback_;                  // the tick machine the sound comes from
+  SDL_AudioDeviceID device_ = 0;            // 0 without a device
+  std::unique_ptr<Synth> synth_;            // rendered into the device's buffers
+  std::unique_ptr<TimerPlayback> timer_;    // the silent pace keeper without a device
+  std::atomic<FixedGain> gain_{kFullGain};  // the player's volume
 };
 
 }  // namespace lh
