@@ -7,6 +7,7 @@ const http = require("node:http");
 const os = require("node:os");
 const path = require("node:path");
 const { execFileSync } = require("node:child_process");
+const { after, before } = require("node:test");
 const puppeteer = require("puppeteer-core");
 
 const repository = path.resolve(__dirname, "..", "..");
@@ -70,6 +71,22 @@ function serveSite(dir = siteDir) {
   });
 }
 
+// For the tests of one file (or suite): a static server for the site and one browser,
+// started before the first test and closed after the last. Returns { site, browser },
+// filled in once the tests run.
+function useBrowserAndSite() {
+  const shared = {};
+  before(async () => {
+    shared.site = await serveSite();
+    shared.browser = await launchBrowser();
+  });
+  after(async () => {
+    await shared.browser.close();
+    shared.site.close();
+  });
+  return shared;
+}
+
 // The native simulator's run from the same start time and keys: its screen as text
 // as the clock leaves each tick asked for ({ tick: text }), and the game's moments
 // from its trace ({ event: first tick }).
@@ -94,4 +111,4 @@ function simulatorRun({ start, keys, ticks }) {
   }
 }
 
-module.exports = { launchBrowser, serveSite, simulatorRun, siteDir, simulator, repository };
+module.exports = { launchBrowser, serveSite, useBrowserAndSite, simulatorRun, siteDir, simulator, repository };

@@ -1,24 +1,15 @@
 "use strict";
 // The game in headless Chromium on the page's test clock, screen for screen against
 // the native simulator from the same start time with the same keys at the same ticks.
-const { after, before, describe, test } = require("node:test");
+const { describe, test } = require("node:test");
 const assert = require("node:assert/strict");
 const path = require("node:path");
 const { pathToFileURL } = require("node:url");
-const { launchBrowser, serveSite, simulatorRun, siteDir } = require("./browser.js");
+const { simulatorRun, siteDir, useBrowserAndSite } = require("./browser.js");
 const { openGame, play, stepTo } = require("./game_page.js");
 
 describe("the game in the browser", { timeout: 240000 }, () => {
-  let browser;
-  let site;
-  before(async () => {
-    site = await serveSite();
-    browser = await launchBrowser();
-  });
-  after(async () => {
-    await browser.close();
-    site.close();
-  });
+  const shared = useBrowserAndSite();
 
   // Each script in the page's keys and the simulator's key names, tick by tick.
   const cases = [
@@ -61,7 +52,7 @@ describe("the game in the browser", { timeout: 240000 }, () => {
         assert.ok(moment in expected.moments && expected.moments[moment] < Math.max(...look),
                   `the run reaches ${moment}`);
       }
-      const { page, errors } = await openGame(browser, site.url, start);
+      const { page, errors } = await openGame(shared.browser, shared.site.url, start);
       const screens = await play(page, script, look);
       for (const tick of look) assert.equal(screens[tick], expected.screens[tick], `tick ${tick}`);
       assert.deepEqual(errors, []);
@@ -79,7 +70,7 @@ describe("the game in the browser", { timeout: 240000 }, () => {
     ];
     const expected = simulatorRun({ start, keys: script.map((s) => `${s.tick}:${s.sim}`),
                                     ticks: [30] });
-    const { page } = await openGame(browser, site.url, start);
+    const { page } = await openGame(shared.browser, shared.site.url, start);
     const screens = await play(page, script, [30]);
     assert.equal(screens[30], expected.screens[30]);
     // Any key leaves the title: the first one started the flight, neither quit.
@@ -94,7 +85,7 @@ describe("the game in the browser", { timeout: 240000 }, () => {
 
   test("Pause holds the clock until the next key, which the game never sees", async () => {
     const start = "12:00:00";
-    const { page } = await openGame(browser, site.url, start);
+    const { page } = await openGame(shared.browser, shared.site.url, start);
     await stepTo(page, 30);
     await page.keyboard.press("Pause");
     // Steps allowed while paused are held: the clock stands still.
@@ -116,9 +107,9 @@ describe("the game in the browser", { timeout: 240000 }, () => {
 
   test("a hidden tab pauses the game until a key is pressed after it is shown again", async () => {
     const start = "12:00:00";
-    const { page } = await openGame(browser, site.url, start);
+    const { page } = await openGame(shared.browser, shared.site.url, start);
     await stepTo(page, 30);
-    const other = await browser.newPage();
+    const other = await shared.browser.newPage();
     await other.bringToFront();  // the game's tab is hidden behind it
     await page.waitForFunction(() => window.lunarHopper.state.paused);
     await page.evaluate(() => { window.lunarHopper.step(20); });
@@ -137,7 +128,7 @@ describe("the game in the browser", { timeout: 240000 }, () => {
 
   test("the page plays from its folder as a file, sound included", async () => {
     const start = "21:45:00";
-    const page = await browser.newPage();
+    const page = await shared.browser.newPage();
     const url = pathToFileURL(path.join(siteDir, "index.html"));
     await page.goto(`${url}?test-clock&start=${start}`);
     await page.waitForFunction(() => window.lunarHopper && window.lunarHopper.state.waitingAt !== null,
@@ -154,7 +145,7 @@ describe("the game in the browser", { timeout: 240000 }, () => {
   test("the picture stays 4:3 and centred; full screen on the button and on Alt+Enter, " +
        "which the game never sees", async () => {
     const start = "12:00:00";
-    const { page } = await openGame(browser, site.url, start);
+    const { page } = await openGame(shared.browser, shared.site.url, start);
     await stepTo(page, 30);
     for (const [width, height] of [[1200, 600], [500, 900]]) {
       await page.setViewport({ width, height });

@@ -2,9 +2,9 @@
 // The game in headless Chromium on the browser's own clock, as a player has it: the
 // clock keeps the PC timer's pace, keys arrive as they are pressed (quick presses
 // within one tick each count), and Pause stops the clock.
-const { after, before, describe, test } = require("node:test");
+const { before, describe, test } = require("node:test");
 const assert = require("node:assert/strict");
-const { launchBrowser, serveSite } = require("./browser.js");
+const { useBrowserAndSite } = require("./browser.js");
 
 const kTickMs = 1000 * 65536 / 1193182;  // the PC timer's tick, about 54.9 ms
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -17,20 +17,13 @@ async function shipColumn(page) {
 }
 
 describe("the game on the browser's clock", { timeout: 120000 }, () => {
-  let browser;
-  let site;
+  const shared = useBrowserAndSite();
   let page;
   before(async () => {
-    site = await serveSite();
-    browser = await launchBrowser();
-    page = await browser.newPage();
-    await page.goto(`${site.url}index.html?start=12:00:00`);
+    page = await shared.browser.newPage();
+    await page.goto(`${shared.site.url}index.html?start=12:00:00`);
     await page.waitForFunction(() => window.lunarHopper && window.lunarHopper.ticks() > 0,
                                { timeout: 20000 });
-  });
-  after(async () => {
-    await browser.close();
-    site.close();
   });
 
   test("the clock keeps the PC timer's pace", async () => {

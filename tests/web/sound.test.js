@@ -2,13 +2,13 @@
 // The speaker in headless Chromium: the first notes of the title tune as they reach
 // the audio output (the worklet's own output blocks, copied back), sample for sample
 // the simulator's sound, at the tune's pitch and with its lengths.
-const { after, before, test } = require("node:test");
+const { test } = require("node:test");
 const assert = require("node:assert/strict");
 const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 const { execFileSync } = require("node:child_process");
-const { launchBrowser, serveSite, simulator } = require("./browser.js");
+const { simulator, useBrowserAndSite } = require("./browser.js");
 const { openGame } = require("./game_page.js");
 
 const kRate = 48000;
@@ -51,16 +51,7 @@ function firstTones(samples, count) {
   return tones;
 }
 
-let browser;
-let site;
-before(async () => {
-  site = await serveSite();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser.close();
-  site.close();
-});
+const shared = useBrowserAndSite();
 
 // The worklet, and the ScriptProcessorNode the page falls back on where a browser has
 // no worklets (taken away here before the page loads).
@@ -69,7 +60,7 @@ for (const output of ["AudioWorklet", "ScriptProcessorNode"]) {
        { timeout: 120000 }, async () => {
     const start = "12:00:00";
     const ticks = 40;  // the title tune's first phrase starts at tick 0
-    const { page } = await openGame(browser, site.url, start, output === "AudioWorklet" ? null :
+    const { page } = await openGame(shared.browser, shared.site.url, start, output === "AudioWorklet" ? null :
         () => Object.defineProperty(BaseAudioContext.prototype, "audioWorklet", { get: () => undefined }));
     const worklet = await page.evaluate(() => Boolean(new AudioContext().audioWorklet));
     assert.equal(worklet, output === "AudioWorklet");
