@@ -14,9 +14,10 @@ source "$(dirname "$0")/e2e_lib.sh"
 require_tools Xvfb xdotool xwd xwininfo convert
 
 start_x_server
-export XDG_STATE_HOME="$work/state"
+export XDG_STATE_HOME="$work/state" XDG_CONFIG_HOME="$work/config"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
-"$GAME" --record "$work/session.demo" 2>"$work/game.err" &
+# Only the Pause key pauses here: a window without a window manager may lose focus.
+"$GAME" --record "$work/session.demo" --no-pause-on-focus-loss 2>"$work/game.err" &
 game_pid=$!
 wait_for_window
 
