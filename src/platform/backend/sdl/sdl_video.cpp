@@ -84,9 +84,13 @@ std::unique_ptr<SdlVideo> SdlVideo::open(const WindowSetup& setup, std::string& 
   std::unique_ptr<SdlVideo> video(new SdlVideo);
   video->scaling_ = setup.scaling;
   const PixelSize size = setup.size ? *setup.size : initial_window_size(usable_desktop());
+  // Full screen from the start: the window manager learns it before the window shows,
+  // and the window's own size is kept for leaving full screen.
+  const Uint32 full = setup.fullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : Uint32{0};
   video->window_ =
       SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                       size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                       size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | full);
+  if (setup.fullscreen) video->windowed_size_ = size;
   if (video->window_ == nullptr) {
     error = SDL_GetError();
     return nullptr;
@@ -117,7 +121,6 @@ std::unique_ptr<SdlVideo> SdlVideo::open(const WindowSetup& setup, std::string& 
     error = SDL_GetError();
     return nullptr;
   }
-  if (setup.fullscreen) video->toggle_fullscreen();
   // Black from the first instant, before the game has drawn anything.
   SDL_SetRenderDrawColor(video->renderer_, 0, 0, 0, 255);
   SDL_RenderClear(video->renderer_);

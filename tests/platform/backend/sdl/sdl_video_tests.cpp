@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/backend/sdl/sdl_video.h"
 
@@ -76,6 +77,81 @@ TEST_F(SdlVideoTest, AChangedWindowGetsTheSamePictureAgain) {
   EXPECT_EQ(video->presented_pictures(), 2);
   video->present(picture, false);
   EXPECT_EQ(video->presented_pictures(), 2);
+}
+
+}  // namespace
+}  // namespace lh
+
+namespace lh {
+namespace {
+
+// The one window SDL has open.
+SDL_Window* the_window() {
+  for (Uint32 id = 1; id < 100; ++id) {
+    if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
+  }
+  return nullptr;
+}
+
+TEST(SdlVideoSetup, TheWindowOpensAtTheSizeAndInTheModeAsked) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  struct Case {
+    const char* why;
+    WindowSetup setup;
+    bool fullscreen;
+  };
+  const Case cases[] = {
+      {"--window 800x600",
+       {RendererChoice::automatic, false, PixelSize{800, 600}, Scaling::sharp},
+       false},
+      {"--fullscreen",
+       {RendererChoice::automatic, true, PixelSize{640, 480}, Scaling::smooth},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::string error;
+    auto video = SdlVideo::open(c.setup, error);
+    ASSERT_NE(video, nullptr) << error;
+    SDL_Window* window = the_window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0, c.fullscreen);
+    if (!c.fullscreen) {
+      int width = 0;
+      int height = 0;
+      SDL_GetWindowSize(window, &width, &height);
+      EXPECT_EQ(width, 800);
+      EXPECT_EQ(height, 600);
+    }
+    const std::vector<std::uint8_t> icon(16 * 16 * 3, 0x55);
+    video->set_icon(16, icon.data());
+    video.reset();
+    SDL_Quit();
+  }
+}
+
+TEST(SdlVideoSetup, TheTitleSaysPausedAndANoteUntilItsTimeIsOver) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  std::string error;
+  auto video = SdlVideo::open(WindowSetup{}, error);
+  ASSERT_NE(video, nullptr) << error;
+  SDL_Window* window = the_window();
+  ASSERT_NE(window, nullptr);
+  EXPECT_STREQ(SDL_GetWindowTitle(window), "LUNAR HOPPER");
+  const SdlVideo::Clock::time_point start{};
+  video->show_note("screenshot saved: shot.png", std::chrono::seconds(2), start);
+  video->show_paused(true);
+  EXPECT_STREQ(SDL_GetWindowTitle(window), "LUNAR HOPPER (PAUSED) - screenshot saved: shot.png");
+  EXPECT_EQ(video->title_deadline(), start + std::chrono::seconds(2));
+  video->update_title(start + std::chrono::milliseconds(1999));
+  EXPECT_STREQ(SDL_GetWindowTitle(window), "LUNAR HOPPER (PAUSED) - screenshot saved: shot.png");
+  video->update_title(start + std::chrono::seconds(2));
+  EXPECT_STREQ(SDL_GetWindowTitle(window), "LUNAR HOPPER (PAUSED)");
+  EXPECT_FALSE(video->title_deadline().has_value());
+  video->show_paused(false);
+  EXPECT_STREQ(SDL_GetWindowTitle(window), "LUNAR HOPPER");
+  video.reset();
+  SDL_Quit();
 }
 
 }  // namespace
