@@ -1,27 +1,34 @@
 // Lunar Hopper, the game a player runs: a window, the keyboard, game controllers and
 // the speaker. The main thread keeps the window; the game runs on a thread of its own
-// until it ends, and its exit status is the program's.
+// until it ends, and its exit status is the program's. Every session is kept as a
+// demo file (the last session, and with --record a file of the player's choosing);
+// --replay plays one back in the window.
 #include <SDL.h>
 
 #include <cstdio>
 #include <ctime>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "app/demo/demo_file.h"
+#include "app/demo/demo_recorder.h"
 #include "app/image/game_icon.h"
 #include "app/standard_streams.h"
 #include "app/window/game_options.h"
 #include "app/window/screenshot.h"
 #include "app/window/user_dirs.h"
 #include "game/game.h"
+#include "platform/backend/common/local_time.h"
 #include "platform/backend/sdl/picture_exchange.h"
-#include "platform/backend/sdl/sdl_audio.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/backend/sdl/sdl_gamepad.h"
 #include "platform/backend/sdl/sdl_session.h"
 #include "platform/backend/sdl/sdl_video.h"
 #include "platform/backend/sdl/stop_signals.h"
+#include "platform/pc_timer.h"
 #include "platform/platform.h"
 
 namespace {
@@ -29,6 +36,7 @@ namespace {
 constexpr int kNoWindowStatus = 1;       // there is no display to open a window on
 constexpr int kInternalErrorStatus = 2;  // the game stopped on an unexpected error
 constexpr int kWindowIconSize = 64;      // the window manager scales it as it needs
+constexpr int kBadDemoStatus = 2;        // a demo that cannot be replayed, a record file refused
 
 // The whole game on the game thread: returns when end_program unwinds it.
 int play(lh::Game& game) {
@@ -40,6 +48,81 @@ int play(lh::Game& game) {
     lh::report_line(std::string("lunar-hopper: ") + error.what());
   }
   return kInternalErrorStatus;
+}
+
+lh::QuitKind kind_of(lh::QuitCause cause) {
+  switch (cause) {
+    case lh::QuitCause::escape:
+      return lh::QuitKind::escape;
+    case lh::QuitCause::close:
+      return lh::QuitKind::close;
+    case lh::QuitCause::signal:
+      break;
+  }
+  return lh::QuitKind::signal;
+}
+
+lh::QuitCause cause_of(lh::QuitKind kind) {
+  switch (kind) {
+    case lh::QuitKind::escape:
+      return lh::QuitCause::escape;
+    case lh::QuitKind::close:
+      return lh::QuitCause::close;
+    case lh::QuitKind::signal:
+      break;
+  }
+  return lh::QuitCause::signal;
+}
+
+// The session's inputs, written to the demo files as they come (game thread).
+class SessionLog final : public lh::InputLog {
+ public:
+  explicit SessionLog(lh::DemoRecorder& recorder) : recorder_(recorder) {}
+  void key(lh::InputMoment at, const lh::KeyPress& key) override { record(at, key); }
+  void quit(lh::InputMoment at, lh::QuitCause cause) override {
+    record(at, lh::QuitRequest{kind_of(cause)});
+  }
+  void pause(lh::InputMoment at) override { record(at, lh::PauseRequest{}); }
+
+ private:
+  template <typename What>
+  void record(lh::InputMoment at, What what) {
+    recorder_.record(lh::DemoEvent{{at.tick, at.arrival}, what});
+  }
+  lh::DemoRecorder& recorder_;  // the record file and the last session
+};
+
+// A demo's inputs as the back end replays them; a pause changes nothing, since the
+// game clock stood still through it.
+std::vector<lh::ScheduledInput> schedule_of(const lh::Demo& demo) {
+  std::vector<lh::ScheduledInput> inputs;
+  for (const lh::DemoEvent& event : demo.events) {
+    const lh::InputMoment at{event.at.tick, event.at.arrival};
+    if (const auto* key = std::get_if<lh::KeyPress>(&event.what)) {
+      inputs.push_back({at, *key});
+    } else if (const auto* quit = std::get_if<lh::QuitRequest>(&event.what)) {
+      inputs.push_back({at, cause_of(quit->kind)});
+    }
+  }
+  return inputs;
+}
+
+// Starts the session's demo files: the --record file must open; the last session is
+// kept where the system allows, and the game plays on without it where it does not.
+std::unique_ptr<lh::DemoRecorder> open_recorder(const std::string& record_file,
+                                                const lh::Demo& header, std::string& error) {
+  if (!record_file.empty()) {
+    auto recorder = lh::DemoRecorder::open({record_file, lh::last_session_path()}, header, error);
+    if (recorder || lh::last_session_path().empty()) return recorder;
+    error.clear();  // the last session's place may be what failed: the record file alone
+    return lh::DemoRecorder::open({record_file}, header, error);
+  }
+  const std::filesystem::path last = lh::last_session_path();
+  if (last.empty()) return nullptr;
+  auto recorder = lh::DemoRecorder::open({last}, header, error);
+  if (!recorder) lh::report_line("lunar-hopper: last session not kept: " + error);
+  error.clear();
+  return recorder;
 }
 
 // Print Screen: both files into the pictures folder; the few words the title shows.
@@ -59,6 +142,15 @@ std::string take_screenshot(const lh::Picture& picture) {
 }
 
 int run_game(const lh::GameSettings& settings) {
+  std::optional<lh::Demo> replayed;
+  if (!settings.replay_file.empty()) {
+    try {
+      replayed = lh::read_demo_file(settings.replay_file);
+    } catch (const lh::DemoError& error) {
+      lh::report_line(std::string("lunar-hopper: ") + error.what());
+      return kBadDemoStatus;
+    }
+  }
   std::string error;
   auto video = lh::SdlVideo::open(settings.window, error);
   if (!video) {
@@ -71,17 +163,48 @@ int run_game(const lh::GameSettings& settings) {
   lh::SdlSession session;
   session.set_inputs({settings.keys, gamepads.start() ? &gamepads : nullptr, &take_screenshot});
   lh::PictureExchange pictures;
-  lh::SdlBackend backend(pictures, session.picture_signal());
+  lh::SdlBackend::Options backend_options;
+  // A replay starts at the demo's tick; a session at the host's time of day.
+  backend_options.start_of_day =
+      replayed
+          ? std::chrono::microseconds(lh::first_microsecond_of_clock_tick(replayed->start_tick))
+          : lh::host_time_of_day();
+  backend_options.refuse_sixteen_colour = replayed && replayed->sixteen_colour_refused;
+  lh::SdlBackend backend(pictures, session.picture_signal(), backend_options);
+  backend.set_gain(settings.gain());
   lh::Platform platform(backend);
-  lh::SdlSound sound(platform.music);
-  sound.set_gain(settings.gain());
   lh::Game game(platform);
   backend.set_quit_action([&game] { game.quit_game(); });
 
-  session.start([&game] { return play(game); });
-  session.run_window(*video, backend, platform.traps, pictures);
+  std::unique_ptr<lh::DemoRecorder> recorder;
+  std::optional<SessionLog> log;
+  if (replayed) {
+    backend.replay(schedule_of(*replayed));
+  } else {
+    lh::Demo header;
+    header.start_tick = backend.start_tick();
+    recorder = open_recorder(settings.record_file, header, error);
+    if (!settings.record_file.empty() && !recorder) {
+      lh::report_line("lunar-hopper: --record: " + error);
+      return kBadDemoStatus;
+    }
+    if (recorder) backend.record_to(log.emplace(*recorder));
+  }
+
+  session.start([&] {
+    const int status = play(game);
+    backend.end_sound();
+    if (recorder) {
+      if (const std::string failed = recorder->finish(backend.ticks()); !failed.empty()) {
+        lh::report_line("lunar-hopper: " + failed);
+      }
+    }
+    return status;
+  });
+  session.run_window(*video, backend, pictures,
+                     {.pause_on_focus_loss = settings.pause_on_focus_loss,
+                      .replaying = replayed.has_value()});
   video.reset();  // the window closes the moment the game has ended
-  sound.stop();
   return session.join();
 }
 

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 namespace lh {
 
@@ -47,6 +48,9 @@ class PlaybackPort {
  public:
   virtual void playback_tick() = 0;
   virtual std::uint16_t voice_divisor() const = 0;
+  // The divisor each of the next playback ticks will sound if nothing more is queued,
+  // worked out without running them: what a real-time speaker renders ahead.
+  virtual void preview(std::span<std::uint16_t> voices) const = 0;
 
  protected:
   ~PlaybackPort() = default;

@@ -171,6 +171,33 @@ std::uint16_t MusicPlayer::voice_divisor() const {
   return state_->voice;
 }
 
+void MusicPlayer::preview(std::span<std::uint16_t> voices) const {
+  const State& s = *state_;
+  std::lock_guard guard(s.lock);
+  // The tick machine of playback_tick on copies, without hits: the queue itself is
+  // only read.
+  std::size_t head = s.head;
+  std::size_t count = s.count;
+  std::uint16_t remaining = s.remaining_ticks;
+  std::uint16_t voice = s.voice;
+  bool running = s.running;
+  for (std::uint16_t& out : voices) {
+    if (running && (remaining == 0 || --remaining == 0)) {
+      if (count == 0) {
+        voice = 0;
+        running = false;
+      } else {
+        const NoteEntry& entry = s.queue[head];
+        head = (head + 1) % kQueueSize;
+        --count;
+        voice = entry.divisor;
+        remaining = entry.ticks;
+      }
+    }
+    out = voice;
+  }
+}
+
 bool MusicPlayer::playback_running() const {
   std::lock_guard guard(state_->lock);
   return state_->running;

@@ -46,6 +46,7 @@ class MusicPlayer final : public PlaybackPort {
   void playback_tick() override;
   // The divisor now sounding; 0 while the voice is silent (stopped or empty queue).
   std::uint16_t voice_divisor() const override;
+  void preview(std::span<std::uint16_t> voices) const override;
   bool playback_running() const;
 
   // Inspection (any thread).

@@ -40,6 +40,19 @@ constexpr std::uint64_t clock_ticks_in(std::uint64_t count, std::uint64_t units_
          count % units_per_run * kTimerInputHz / units_per_run;
 }
 
+// The first whole microsecond (from midnight) of time-of-day tick `tick`: a clock
+// started at this time of day reads exactly `tick`.
+constexpr std::uint64_t first_microsecond_of_clock_tick(std::uint64_t tick) {
+  constexpr std::uint64_t kMicrosecondCountsPerTick = kTimerCountsPerClockTick * 1000000;
+  const std::uint64_t whole_runs = tick / kTimerInputHz;  // each lasts exactly 65536 s
+  const std::uint64_t rest = tick % kTimerInputHz;
+  return whole_runs * kMicrosecondCountsPerTick +
+         (rest * kMicrosecondCountsPerTick + kTimerInputHz - 1) / kTimerInputHz;
+}
+static_assert(clock_ticks_in(first_microsecond_of_clock_tick(786521), 1000000) == 786521 &&
+                  clock_ticks_in(first_microsecond_of_clock_tick(786521) - 1, 1000000) == 786520,
+              "a tick's first microsecond is where the count reaches it");
+
 // Ticks from midnight to midnight: the last one begins just before 86400 s.
 constexpr std::uint32_t kTicksPerDay = 1573043;
 static_assert(kTicksPerDay == clock_ticks_in(kSecondsPerDay, 1) + 1,

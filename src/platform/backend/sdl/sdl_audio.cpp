@@ -5,9 +5,6 @@
 
 #include <cstdio>
 
-#include "platform/backend/common/timer_playback.h"
-#include "platform/synth.h"
-
 namespace lh {
 
 namespace {
@@ -33,12 +30,9 @@ void quiet_alsa_messages() {
 
 }  // namespace
 
-SdlSound::SdlSound(PlaybackPort& playback) : playback_(playback) {
+SdlSound::SdlSound(const NoteTimeline& timeline) : timeline_(timeline) {
   quiet_alsa_messages();
-  if (open_device()) return;
-  std::fprintf(stderr, "no sound: %s\n", SDL_GetError());
-  timer_ = std::make_unique<TimerPlayback>(playback_);
-  timer_->start();
+  if (!open_device()) std::fprintf(stderr, "no sound: %s\n", SDL_GetError());
 }
 
 SdlSound::~SdlSound() {
@@ -56,13 +50,21 @@ bool SdlSound::open_device() {
   wanted.callback = &SdlSound::fill;
   wanted.userdata = this;
   SDL_AudioSpec obtained{};
-  // Any rate will do (the synthesiser renders at whatever rate it is given); the
+  // Any rate and buffer size will do (the renderer works at whatever it is given); the
   // format and channel count stay as asked, SDL converting if the device differs.
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
+                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
   if (device_ == 0) return false;
-  synth_ = std::make_unique<Synth>(static_cast<std::uint32_t>(obtained.freq));
+  const auto rate = static_cast<std::uint32_t>(obtained.freq);
+  delay_ = std::chrono::nanoseconds(std::int64_t{obtained.samples} * 1000000000 / obtained.freq) +
+           kQueueMargin;
+  renderer_ = std::make_unique<TimelineRenderer>(rate, delay_);
   SDL_PauseAudioDevice(device_, 0);
   return true;
+}
+
+void SdlSound::hold(bool held) {
+  if (device_ != 0) SDL_PauseAudioDevice(device_, held ? 1 : 0);
 }
 
 void SdlSound::stop() {
@@ -70,7 +72,6 @@ void SdlSound::stop() {
     SDL_CloseAudioDevice(device_);  // waits for a callback in progress
     device_ = 0;
   }
-  if (timer_) timer_->stop();
 }
 
 void SdlSound::fill(void* self, Uint8* stream, int length_bytes) {
@@ -78,7 +79,7 @@ void SdlSound::fill(void* self, Uint8* stream, int length_bytes) {
   // The device runs S16 mono as asked: two bytes per sample.
   auto* samples = reinterpret_cast<std::int16_t*>(stream);
   const std::size_t count = static_cast<std::size_t>(length_bytes) / sizeof(std::int16_t);
-  sound.synth_->render(sound.playback_, samples, count);
+  sound.renderer_->render(sound.timeline_.view(), std::chrono::steady_clock::now(), samples, count);
   apply_gain(samples, count, sound.gain_.load(std::memory_order_relaxed));
 }
 

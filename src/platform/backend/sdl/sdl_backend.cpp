@@ -1,36 +1,207 @@
 #include "platform/backend/sdl/sdl_backend.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "platform/backend/sdl/sdl_audio.h"
+#include "platform/pc_timer.h"
 
 namespace lh {
 
-SdlBackend::SdlBackend(PictureExchange& pictures, std::function<void()> picture_ready)
-    : pictures_(pictures), picture_ready_(std::move(picture_ready)) {}
+namespace {
 
-std::uint32_t SdlBackend::time_of_day_tick() {
-  return time_.tick();
+// A wait longer than this looks again for a quit request, which a signal handler can
+// only leave in an atomic: a stop signal ends even a paused game promptly.
+constexpr std::chrono::milliseconds kQuitLookInterval{50};
+
+// Where inputs go when nobody records them.
+class NoLog final : public InputLog {
+ public:
+  void key(InputMoment /*at*/, const KeyPress& /*key*/) override {}
+  void quit(InputMoment /*at*/, QuitCause /*cause*/) override {}
+  void pause(InputMoment /*at*/) override {}
+};
+NoLog no_log;  // the log of a session nobody records
+
+bool before(const InputMoment& a, const InputMoment& b) {
+  return a.tick < b.tick || (a.tick == b.tick && a.arrival < b.arrival);
 }
 
-bool SdlBackend::mode_available(DisplayMode /*mode*/) const {
-  return true;
+}  // namespace
+
+SdlBackend::SdlBackend(PictureExchange& pictures, std::function<void()> picture_ready,
+                       Options options)
+    : pictures_(pictures),
+      picture_ready_(std::move(picture_ready)),
+      log_(&no_log),
+      refuse_sixteen_colour_(options.refuse_sixteen_colour),
+      clock_(std::move(options.now), options.start_of_day) {
+  if (options.sound) sound_ = std::make_unique<SdlSound>(timeline_);
 }
+
+SdlBackend::~SdlBackend() = default;
 
 void SdlBackend::set_quit_action(std::function<void()> action) {
   quit_action_ = std::move(action);
 }
 
-void SdlBackend::request_quit() {
-  quit_requested_.store(true, std::memory_order_release);
+void SdlBackend::record_to(InputLog& log) {
+  log_ = &log;
+}
+
+void SdlBackend::replay(std::vector<ScheduledInput> inputs) {
+  schedule_ = std::move(inputs);
+  next_scheduled_ = 0;
+  replaying_ = true;
+}
+
+void SdlBackend::key_arrival(const KeyPress& key) {
+  if (replaying_) return;
+  {
+    std::lock_guard guard(mutex_);
+    keys_.push_back(key);
+  }
+  wake_.notify_one();
+}
+
+void SdlBackend::pause() {
+  {
+    std::lock_guard guard(mutex_);
+    pause_wanted_ = true;
+  }
+  wake_.notify_one();
+}
+
+void SdlBackend::resume() {
+  {
+    std::lock_guard guard(mutex_);
+    pause_wanted_ = false;
+  }
+  wake_.notify_one();
+}
+
+void SdlBackend::request_quit(QuitCause cause) {
+  quit_.store(static_cast<std::uint8_t>(static_cast<std::uint8_t>(cause) + 1));
+}
+
+std::chrono::nanoseconds SdlBackend::sound_delay() const {
+  return sound_ ? sound_->delay() : std::chrono::nanoseconds{0};
+}
+
+void SdlBackend::set_gain(double gain) {
+  if (sound_) sound_->set_gain(gain);
+}
+
+void SdlBackend::end_sound() {
+  timeline_.silence();
+  if (sound_) sound_->stop();
+}
+
+void SdlBackend::publish_sound(const PlaybackPort& playback) {
+  std::array<std::uint16_t, NoteTimeline::kAhead> voices{};
+  playback.preview(voices);
+  const std::uint64_t first =
+      clock_.ticks() * static_cast<std::uint64_t>(kPlaybackTicksPerClockTick);
+  timeline_.publish(first, clock_.instant_of_tick(clock_.ticks()), voices);
+}
+
+void SdlBackend::quit_now(QuitCause cause) {
+  ++arrival_;  // a separate arrival of its own, after any keys of this idle
+  log_->quit(moment(), cause);
+  if (quit_action_) quit_action_();  // ends the program: does not return
+  throw ProgramEnd{0};
+}
+
+void SdlBackend::enter_pause() {
+  clock_.pause();
+  log_->pause(moment());
+  timeline_.silence();
+  if (sound_) sound_->hold(true);
+}
+
+void SdlBackend::leave_pause(const PlaybackPort& playback) {
+  clock_.resume();  // every tick from here on comes as much later as the pause lasted
+  publish_sound(playback);
+  if (sound_) sound_->hold(false);
+}
+
+void SdlBackend::deliver_scheduled(const ServicePorts& ports, bool separate) {
+  // A separate arrival: the next scheduled moment of this tick, all its inputs. With
+  // the clock's move: everything up to arrival 0 of the new tick.
+  const InputMoment limit =
+      separate ? schedule_[next_scheduled_].at : InputMoment{clock_.ticks(), 0};
+  if (separate) arrival_ = limit.arrival;
+  bool quit = false;
+  while (next_scheduled_ < schedule_.size() && !before(limit, schedule_[next_scheduled_].at)) {
+    const ScheduledInput& input = schedule_[next_scheduled_++];
+    if (const auto* key = std::get_if<KeyPress>(&input.what)) {
+      ports.keys.key_arrival(*key);
+    } else {
+      quit = true;
+    }
+  }
+  if (quit && quit_action_) quit_action_();  // ends the program
+}
+
+bool SdlBackend::take_arrivals(std::unique_lock<std::mutex>& lock, const ServicePorts& ports) {
+  if (replaying_) {
+    if (next_scheduled_ < schedule_.size()) {
+      const InputMoment next = schedule_[next_scheduled_].at;
+      if (next.tick == clock_.ticks() && next.arrival > arrival_) {
+        lock.unlock();
+        deliver_scheduled(ports, true);
+        return true;
+      }
+    }
+    return false;
+  }
+  if (keys_.empty()) return false;
+  std::vector<KeyPress> keys;
+  keys.swap(keys_);
+  lock.unlock();
+  // Keys that came together arrive together: one wake of the game, in their order.
+  ++arrival_;
+  for (const KeyPress& key : keys) {
+    log_->key(moment(), key);
+    ports.keys.key_arrival(key);
+  }
+  return true;
 }
 
 void SdlBackend::idle(const ServicePorts& ports) {
   ports.picture.snapshot(pictures_.back());
   pictures_.publish();
   if (picture_ready_) picture_ready_();
-  if (quit_requested_.exchange(false, std::memory_order_acq_rel) && quit_action_) {
-    quit_action_();  // ends the program: does not return
+  publish_sound(ports.playback);
+
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    if (const std::uint8_t quit = quit_.exchange(0); quit != 0) {
+      lock.unlock();
+      quit_now(static_cast<QuitCause>(quit - 1));
+    }
+    if (take_arrivals(lock, ports)) return;
+    if (pause_wanted_ != clock_.paused()) {
+      if (pause_wanted_) {
+        enter_pause();
+      } else {
+        leave_pause(ports.playback);
+      }
+    }
+    const GameClock::Duration wait = clock_.until_next_tick();
+    if (wait == GameClock::Duration::zero()) break;
+    wake_.wait_for(lock, std::min<GameClock::Duration>(wait, kQuitLookInterval));
   }
-  time_.sleep_until_next_tick();
+  lock.unlock();
+  move_clock(ports);
+}
+
+void SdlBackend::move_clock(const ServicePorts& ports) {
+  for (int i = 0; i < kPlaybackTicksPerClockTick; ++i) ports.playback.playback_tick();
+  clock_.idle();
+  arrival_ = 0;
+  publish_sound(ports.playback);
+  if (replaying_) deliver_scheduled(ports, false);
 }
 
 }  // namespace lh

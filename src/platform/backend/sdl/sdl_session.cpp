@@ -67,18 +67,40 @@ int SdlSession::join() {
   return exit_status_;
 }
 
-bool SdlSession::handle(const SDL_Event& event, SdlVideo& video, SdlBackend& backend,
-                        KeyArrivalPort& keys) {
+void SdlSession::set_paused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  if (paused) {
+    backend_->pause();
+  } else {
+    backend_->resume();
+  }
+  video_->show_paused(paused);
+}
+
+void SdlSession::key_arrival(const KeyPress& key) {
+  if (paused_) {
+    set_paused(false);  // as on the PC: the key that ends a pause goes nowhere else
+    return;
+  }
+  if (behaviour_.replaying) {
+    if (key.scan == kScanEscape) backend_->request_quit(QuitCause::escape);
+    return;
+  }
+  backend_->key_arrival(key);
+}
+
+bool SdlSession::handle(const SDL_Event& event, SdlVideo& video, SdlBackend& backend) {
   if (event.type == wake_event_) {
     wake_pending_.store(false, std::memory_order_release);
     return false;
   }
-  if (inputs_.gamepads != nullptr && inputs_.gamepads->handle(event, keys, Clock::now())) {
+  if (inputs_.gamepads != nullptr && inputs_.gamepads->handle(event, *this, Clock::now())) {
     return false;
   }
   switch (event.type) {
     case SDL_QUIT:  // the window's close button
-      backend.request_quit();
+      backend.request_quit(QuitCause::close);
       return false;
     case SDL_KEYDOWN:  // presses and automatic repeats alike; releases are ignored
       if (is_screenshot_key(event.key.keysym)) {
@@ -93,13 +115,34 @@ bool SdlSession::handle(const SDL_Event& event, SdlVideo& video, SdlBackend& bac
         if (event.key.repeat == 0) fullscreen_toggle_pending_ = !fullscreen_toggle_pending_;
         return false;
       }
-      if (const auto press = inputs_.keyboard.press_of(event.key.keysym)) keys.key_arrival(*press);
+      if (paused_) {
+        // A key held down as the game paused repeats: only a new press resumes.
+        if (event.key.repeat == 0) set_paused(false);
+        return false;
+      }
+      if (event.key.keysym.scancode == SDL_SCANCODE_PAUSE) {
+        set_paused(true);
+        return false;
+      }
+      if (const auto press = inputs_.keyboard.press_of(event.key.keysym)) key_arrival(*press);
       return false;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           video.keep_within_limits();
           return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          had_focus_ = true;
+          return false;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:
+          // Out of the player's sight: the game must not play on without them. (A
+          // window that never had the focus is one SDL replaces as the renderer starts.)
+          if (behaviour_.pause_on_focus_loss &&
+              (had_focus_ || event.window.event == SDL_WINDOWEVENT_MINIMIZED)) {
+            set_paused(true);
+          }
+          return false;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
@@ -127,9 +170,12 @@ int SdlSession::wait_limit_ms(const SdlVideo& video) const {
   return deadline ? milliseconds_until(*deadline, Clock::now()) : -1;
 }
 
-void SdlSession::run_window(SdlVideo& video, SdlBackend& backend, KeyArrivalPort& keys,
-                            PictureExchange& pictures) {
+void SdlSession::run_window(SdlVideo& video, SdlBackend& backend, PictureExchange& pictures,
+                            Behaviour behaviour) {
   pictures_ = &pictures;
+  video_ = &video;
+  backend_ = &backend;
+  behaviour_ = behaviour;
   send_stop_signals_to(&backend);
   SDL_StopTextInput();  // keys arrive as key events only, never held by an input method
   while (!game_ended_.load(std::memory_order_acquire)) {
@@ -149,10 +195,10 @@ void SdlSession::run_window(SdlVideo& video, SdlBackend& backend, KeyArrivalPort
     } else if (!(woken = SDL_WaitEvent(&event) != 0)) {
       SDL_Delay(kPollWithoutWakeMs);  // the wait failed: do not spin
     }
-    bool redraw = woken && handle(event, video, backend, keys);
-    while (SDL_PollEvent(&event) != 0) redraw = handle(event, video, backend, keys) || redraw;
+    bool redraw = woken && handle(event, video, backend);
+    while (SDL_PollEvent(&event) != 0) redraw = handle(event, video, backend) || redraw;
     const Clock::time_point now = Clock::now();
-    if (inputs_.gamepads != nullptr) inputs_.gamepads->repeat(keys, now);
+    if (inputs_.gamepads != nullptr) inputs_.gamepads->repeat(*this, now);
     video.update_title(now);
     // Without a window manager each switch of full screen holds this thread for about
     // a tenth of a second while SDL waits for an answer that never comes. Switching
@@ -171,6 +217,8 @@ void SdlSession::run_window(SdlVideo& video, SdlBackend& backend, KeyArrivalPort
   }
   send_stop_signals_to(nullptr);  // the back end is about to go
   pictures_ = nullptr;
+  video_ = nullptr;
+  backend_ = nullptr;
 }
 
 }  // namespace lh

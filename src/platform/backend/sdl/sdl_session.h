@@ -20,7 +20,7 @@
 
 namespace lh {
 
-class SdlSession {
+class SdlSession final : private KeyArrivalPort {
  public:
   // Registers the session's own events; call after the window opened.
   SdlSession();
@@ -44,15 +44,25 @@ class SdlSession {
 
   // Starts the game thread. `game` runs the whole game and returns its exit status.
   void start(std::function<int()> game);
+  // What the window does beside the game's keys.
+  struct Behaviour {
+    bool pause_on_focus_loss = true;  // minimised or out of focus: the game pauses
+    bool replaying = false;           // a demo plays: the keys are not the game's
+  };
   // Main thread: events, keys and presentation until the game thread has finished.
-  void run_window(SdlVideo& video, SdlBackend& backend, KeyArrivalPort& keys,
-                  PictureExchange& pictures);
+  void run_window(SdlVideo& video, SdlBackend& backend, PictureExchange& pictures,
+                  Behaviour behaviour);
   // Waits for the game thread; its exit status.
   int join();
 
  private:
   // One event: true when the picture must be drawn again.
-  bool handle(const SDL_Event& event, SdlVideo& video, SdlBackend& backend, KeyArrivalPort& keys);
+  bool handle(const SDL_Event& event, SdlVideo& video, SdlBackend& backend);
+  // Every key for the game, from the keyboard or a controller: it ends a pause (and
+  // goes nowhere else), is dropped while a demo replays (Escape leaves the replay),
+  // and otherwise reaches the back end.
+  void key_arrival(const KeyPress& key) override;
+  void set_paused(bool paused);
   // How long the window may sleep before a controller's key repeats or the title's
   // note ends; -1: until an event comes.
   int wait_limit_ms(const SdlVideo& video) const;
@@ -63,6 +73,11 @@ class SdlSession {
   bool fullscreen_toggle_pending_ = false;     // an odd number of toggle keys not yet acted on
   Inputs inputs_;                              // set by set_inputs
   const PictureExchange* pictures_ = nullptr;  // what Print Screen saves, while run_window runs
+  SdlVideo* video_ = nullptr;                  // the window, while run_window runs
+  SdlBackend* backend_ = nullptr;              // the game's back end, while run_window runs
+  Behaviour behaviour_;                        // set by run_window
+  bool paused_ = false;    // the game was told to pause and not yet to resume
+  bool had_focus_ = false;  // the window has had the keyboard's focus
   int exit_status_ = 0;                        // the game's status, valid once it ended
   std::thread game_thread_;                    // runs the game
 };

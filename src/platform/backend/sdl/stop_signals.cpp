@@ -19,7 +19,7 @@ static_assert(std::atomic<bool>::is_always_lock_free &&
 // Only atomic stores: request_quit sets the back end's flag, nothing more.
 void on_stop_signal(int /*signal*/) {
   stop_signalled.store(true);
-  if (SdlBackend* backend = stop_target.load()) backend->request_quit();
+  if (SdlBackend* backend = stop_target.load()) backend->request_quit(QuitCause::signal);
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ void send_stop_signals_to(SdlBackend* backend) {
   // Named first, then the earlier signals looked at: a signal in between is seen by
   // one of the two, at worst by both, and a second request_quit changes nothing.
   stop_target.store(backend);
-  if (backend != nullptr && stop_signalled.load()) backend->request_quit();
+  if (backend != nullptr && stop_signalled.load()) backend->request_quit(QuitCause::signal);
 }
 
 }  // namespace lh

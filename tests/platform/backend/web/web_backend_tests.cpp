@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <utility>
@@ -78,6 +79,9 @@ class FakeServices final : public KeyArrivalPort, public PlaybackPort, public Pi
   void key_arrival(const KeyPress& key) override { arrivals.push_back(key); }
   void playback_tick() override { ++playback_ticks; }
   std::uint16_t voice_divisor() const override { return 0; }
+  void preview(std::span<std::uint16_t> voices) const override {
+    std::fill(voices.begin(), voices.end(), std::uint16_t{0});
+  }
   void snapshot(Picture& /*picture*/) const override {}
 
   ServicePorts ports() { return {*this, *this, *this}; }
