@@ -201,9 +201,9 @@ int run_game(const lh::GameSettings& settings) {
     }
     return status;
   });
-  session.run_window(*video, backend, pictures,
-                     {.pause_on_focus_loss = settings.pause_on_focus_loss,
-                      .replaying = replayed.has_value()});
+  session.run_window(
+      *video, backend, pictures,
+      {.pause_on_focus_loss = settings.pause_on_focus_loss, .replaying = replayed.has_value()});
   video.reset();  // the window closes the moment the game has ended
   return session.join();
 }

@@ -76,8 +76,8 @@ class SdlSession final : private KeyArrivalPort {
   SdlVideo* video_ = nullptr;                  // the window, while run_window runs
   SdlBackend* backend_ = nullptr;              // the game's back end, while run_window runs
   Behaviour behaviour_;                        // set by run_window
-  bool paused_ = false;    // the game was told to pause and not yet to resume
-  bool had_focus_ = false;  // the window has had the keyboard's focus
+  bool paused_ = false;                        // the game was told to pause and not yet to resume
+  bool had_focus_ = false;                     // the window has had the keyboard's focus
   int exit_status_ = 0;                        // the game's status, valid once it ended
   std::thread game_thread_;                    // runs the game
 };

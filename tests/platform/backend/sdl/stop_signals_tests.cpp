@@ -15,7 +15,7 @@ constexpr std::array<int, 3> kStopSignals = {SIGINT, SIGTERM, SIGHUP};
 // signal dispositions of the test program are put back afterwards.
 struct StopSignalsTest : testing::Test {
   PictureExchange pictures;
-  SdlBackend backend{pictures, [] {}};
+  SdlBackend backend{pictures, [] {}, {.sound = false}};
   Platform platform{backend};
   int quits = 0;
   std::array<struct sigaction, kStopSignals.size()> saved{};
