@@ -75,12 +75,13 @@ function goldenFlightKeys() {
 }
 
 // CPU over the flight: the page on its test clock, moved on one tick per PC timer tick
-// in real time, the golden flight's keys dispatched at their ticks, the sound on.
-async function flightCpu(browser, siteUrl) {
+// in real time, the golden flight's keys dispatched at their ticks; with the sound on
+// as a player has it, or off (never started) to tell the sound's share.
+async function flightCpu(browser, siteUrl, sound) {
   const page = await browser.newPage();
   await page.goto(`${siteUrl}index.html?test-clock&start=12:00:00`);
   await page.waitForFunction(() => window.lunarHopper && window.lunarHopper.state.waitingAt !== null);
-  await page.mouse.click(5, 5);  // the sound on, as a player has it
+  if (sound) await page.mouse.click(5, 5);
   const session = await browser.target().createCDPSession();
   const ticks = Math.round(kFlightSeconds * 1000 / kTickMs);
   const before = await cpuSeconds(session);
@@ -147,12 +148,18 @@ function percent(run, key) {
     console.log(`first picture after navigation: median ${median(times).toFixed(0)} ms ` +
                 `(${times.map((t) => t.toFixed(0)).join(", ")})`);
 
-    const flight = await flightCpu(browser, site.url);
-    const floor = await floorCpu(browser, `${floorSite.url}floor.html`);
-    console.log(`CPU over ${kFlightSeconds} s, % of one core   renderers   all processes`);
-    console.log(`  the game in flight (to tick ${flight.reached}, ${flight.flying ? "flying, as simulated" : "NOT the simulated flight"})` +
-                `   ${percent(flight, "renderers").padStart(6)}   ${percent(flight, "all").padStart(6)}`);
-    console.log(`  the floor: a new picture each tick     ${percent(floor, "renderers").padStart(6)}   ${percent(floor, "all").padStart(6)}`);
+    const runs = [
+      ["the game in flight, sound on", await flightCpu(browser, site.url, true)],
+      ["the game in flight, sound off", await flightCpu(browser, site.url, false)],
+      ["the floor: a new picture each tick", await floorCpu(browser, `${floorSite.url}floor.html`)],
+    ];
+    console.log(`CPU over ${kFlightSeconds} s, % of one core          renderers   all processes`);
+    for (const [name, run] of runs) {
+      const note = run.reached === undefined ? "" :
+          ` (to tick ${run.reached}, ${run.flying ? "flying, as simulated" : "NOT the simulated flight"})`;
+      console.log(`  ${(name + note).padEnd(70)} ${percent(run, "renderers").padStart(6)}` +
+                  `   ${percent(run, "all").padStart(6)}`);
+    }
   } finally {
     await browser.close();
     site.close();
