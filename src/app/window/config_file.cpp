@@ -46,7 +46,9 @@ void read_key_table(const std::string& path, const toml::key& section, const tom
                     Bind bind) {
   const toml::table* table = node.as_table();
   if (table == nullptr) fault(path, section.source(), section.str(), "must be a [section]");
-  for (const auto& [key, value] : *table) {
+  for (const auto& entry : *table) {
+    const toml::key& key = entry.first;  // named: a lambda cannot capture a binding
+    const toml::node& value = entry.second;
     with_value(path, key, [&] { bind(key.str(), parse_pc_key(text(value))); });
   }
 }
