@@ -50,6 +50,7 @@ void Screen::reset_palette() {
 
 void Screen::blank_screen() {
   raster_.fill(0);
+  window_top_ = 0;
   cells_.fill(TextCell{});
   draw_key_labels();
   row_ = 1;
@@ -150,8 +151,31 @@ void Screen::set_colour(int16 colour) {
   colour_ = colour;
 }
 
+std::size_t Screen::pixel_row_start(int y) const {
+  int stored_row = y / kCellSize;  // the text row, from 0
+  if (stored_row < kWindowLastRow) {
+    stored_row += window_top_;
+    if (stored_row >= kWindowLastRow) stored_row -= kWindowLastRow;
+  }
+  return static_cast<std::size_t>(stored_row * kCellSize + y % kCellSize) * kScreenWidth;
+}
+
+void Screen::copy_shown_pixels(Raster& out) const {
+  constexpr std::ptrdiff_t kTextRowBytes = std::ptrdiff_t{kScreenWidth} * kCellSize;
+  const auto top = raster_.begin() + window_top_ * kTextRowBytes;
+  const auto status_row = raster_.begin() + kWindowLastRow * kTextRowBytes;
+  auto to = std::copy(top, status_row, out.begin());
+  to = std::copy(raster_.begin(), top, to);
+  std::copy(status_row, raster_.end(), to);
+}
+
+const Screen::Raster& Screen::raster() const {
+  copy_shown_pixels(shown_);
+  return shown_;
+}
+
 void Screen::snapshot(Picture& picture) const {
-  picture.pixels = raster_;
+  copy_shown_pixels(picture.pixels);
   picture.palette = palette_;
   picture.mode = static_cast<DisplayMode>(mode_);
 }

@@ -61,8 +61,12 @@ class Screen final : public PicturePort {
   std::string right_part(std::string_view text, int16 n);
   int16 text_length(std::string_view text);
 
+  using Raster = std::array<std::uint8_t, kScreenWidth * kScreenHeight>;
+
   // Read-only views for back ends, the simulator and tests (no polling).
-  const std::array<std::uint8_t, kScreenWidth * kScreenHeight>& raster() const { return raster_; }
+  // The pixels as shown, row-major from the top: copied at each call into one buffer
+  // the screen keeps, so a caller comparing two moments keeps a copy of the first.
+  const Raster& raster() const;
   const std::array<std::uint8_t, 16>& palette() const { return palette_; }
   int mode() const { return mode_; }
   int text_width() const { return width_; }
@@ -95,14 +99,29 @@ class Screen final : public PicturePort {
   void scroll_window();
   void clear_rows(int first_row, int last_row);
   void put_field(std::string_view field, single value);
+  // Where pixel row y (0..199) is stored in raster_, and the first pixel of text row
+  // `row` (1..25) there: the window's rows are a ring that turns by one at a scroll.
+  std::size_t pixel_row_start(int y) const;
+  std::uint8_t* text_row_pixels(int row) {
+    return raster_.data() + pixel_row_start((row - 1) * kCellSize);
+  }
+  const std::uint8_t* text_row_pixels(int row) const {
+    return raster_.data() + pixel_row_start((row - 1) * kCellSize);
+  }
+  // The pixels as shown, from the top: the ring's rows from the window's first on.
+  void copy_shown_pixels(Raster& out) const;
   // Pixels (screen_graphics.cpp).
   std::uint8_t pixel_attribute(int colour) const;
   void plot(int x, int y, std::uint8_t attribute);
 
   ModeAvailable modes_available_;  // tells which modes the display can show
   EventSink& events_;              // polled on entry to every operation; receives error 5
-  // The pixels of modes 7 and 1, row-major, one attribute per pixel.
-  std::array<std::uint8_t, kScreenWidth * kScreenHeight> raster_{};
+  // The pixels of modes 7 and 1, one attribute per pixel, row-major by text rows: row
+  // 25 is last, and the 24 window rows before it are stored from window_top_ on, so
+  // that a scroll moves window_top_ instead of 58,880 pixels.
+  Raster raster_{};
+  int window_top_ = 0;                      // the stored text row (0..23) that shows as row 1
+  mutable Raster shown_{};                  // what raster() last handed out
   std::array<std::uint8_t, 16> palette_{};  // attribute -> display colour 0..15
   // The characters of the text-only mode, kRows rows of kMaxTextWidth cells.
   std::array<TextCell, kMaxTextWidth * kRows> cells_{};

@@ -32,7 +32,7 @@ std::uint8_t Screen::pixel_attribute(int colour) const {
 
 void Screen::plot(int x, int y, std::uint8_t attribute) {
   if (!in_viewport(x, y)) return;
-  raster_[static_cast<std::size_t>(y * kScreenWidth + x)] = attribute;
+  raster_[pixel_row_start(y) + static_cast<std::size_t>(x)] = attribute;
 }
 
 void Screen::set_pixel(int16 x, int16 y, int16 colour) {
@@ -48,7 +48,7 @@ int16 Screen::get_pixel(int16 x, int16 y) {
     return -1;
   }
   if (!in_viewport(x, y)) return -1;
-  return raster_[static_cast<std::size_t>(y * kScreenWidth + x)];
+  return raster_[pixel_row_start(y) + static_cast<std::size_t>(x)];
 }
 
 // The midpoint circle: one octant is walked from the top, and each step plots its

@@ -71,8 +71,7 @@ void Screen::paint_cell(int row, int column, std::uint8_t code, std::uint8_t att
   }
   // The whole cell is replaced: glyph pixels in the attribute, the rest attribute 0.
   const std::uint64_t colour_bytes = attribute * 0x0101010101010101ull;
-  std::uint8_t* pixels = raster_.data() + static_cast<std::size_t>(row - 1) * kCellRowBytes +
-                         static_cast<std::size_t>(column - 1) * kCellSize;
+  std::uint8_t* pixels = text_row_pixels(row) + static_cast<std::size_t>(column - 1) * kCellSize;
   for (const std::uint8_t bits : kFont[code]) {
     const std::uint64_t row_pixels = kRowMasks[bits] & colour_bytes;
     std::memcpy(pixels, &row_pixels, sizeof row_pixels);
@@ -86,20 +85,21 @@ void Screen::clear_rows(int first_row, int last_row) {
               cells_.begin() + last_row * kMaxTextWidth, TextCell{});
     return;
   }
-  std::uint8_t* first = raster_.data() + static_cast<std::size_t>(first_row - 1) * kCellRowBytes;
-  std::fill(first, first + static_cast<std::size_t>(last_row - first_row + 1) * kCellRowBytes,
-            std::uint8_t{0});
+  for (int row = first_row; row <= last_row; ++row) {
+    std::uint8_t* pixels = text_row_pixels(row);
+    std::fill(pixels, pixels + kCellRowBytes, std::uint8_t{0});
+  }
 }
 
 // Rows 2..24 move up one text row, row 1 is lost, row 24 comes up blank; row 25,
-// the status line, stays where it is. Pixels move with the text.
+// the status line, stays where it is. Pixels move with the text: the ring of window
+// rows turns by one, and the row that held row 1 becomes row 24.
 void Screen::scroll_window() {
   if (!graphics_mode()) {
     std::copy(cells_.begin() + kMaxTextWidth, cells_.begin() + kWindowLastRow * kMaxTextWidth,
               cells_.begin());
   } else {
-    std::memmove(raster_.data(), raster_.data() + kCellRowBytes,
-                 (kWindowLastRow - 1) * kCellRowBytes);
+    window_top_ = window_top_ + 1 == kWindowLastRow ? 0 : window_top_ + 1;
   }
   clear_rows(kWindowLastRow, kWindowLastRow);
 }
@@ -250,9 +250,8 @@ int Screen::recognise_cell(int row, int column) const {
     return recognise_pattern(glyph_pattern(kFont[cell.code]));
   }
   if (column > kScreenWidth / kCellSize) return kBlank;
-  const std::uint8_t* top_left = raster_.data() +
-                                 static_cast<std::size_t>(row - 1) * kCellRowBytes +
-                                 static_cast<std::size_t>(column - 1) * kCellSize;
+  const std::uint8_t* top_left =
+      text_row_pixels(row) + static_cast<std::size_t>(column - 1) * kCellSize;
   return recognise_pattern(cell_pattern(top_left, kRasterStride));
 }
 

@@ -174,6 +174,63 @@ TEST_F(ScreenPrint, LineEndScrollsTheTextWindowPixelsAndAll) {
   }
 }
 
+// However often the window has scrolled, every drawing operation and every view of the
+// screen sees the same screen as on one that never scrolled: text, pixels and circles
+// across all rows, then one more scroll and a form feed.
+TEST(ScreenScrolled, DrawsAndReadsBackAsAScreenThatNeverScrolled) {
+  const auto draw = [](Screen& screen) {
+    for (const int row : {1, 2, 12, 23, 24, 25}) {
+      screen.locate(static_cast<int16>(row), static_cast<int16>(row));
+      screen.set_colour(static_cast<int16>(row % 15 + 1));
+      screen.print_text("V#" + std::to_string(row), false);
+    }
+    screen.draw_circle(160, 100, 150.0f, 12);  // through every row, both sides cut off
+    for (const int y : {0, 7, 8, 95, 183, 184, 191, 192, 199}) {
+      screen.set_pixel(static_cast<int16>(y + 40), static_cast<int16>(y), 11);
+    }
+  };
+  const auto expect_same = [](Screen& scrolled, Screen& fresh) {
+    ASSERT_EQ(scrolled.raster(), fresh.raster());
+    Picture a;
+    Picture b;
+    scrolled.snapshot(a);
+    fresh.snapshot(b);
+    EXPECT_EQ(a.pixels, b.pixels);
+    for (int16 row = 1; row <= Screen::kRows; ++row) {
+      for (int16 column = 1; column <= Screen::kGraphicsColumns; ++column) {
+        ASSERT_EQ(scrolled.cell_char(row, column), fresh.cell_char(row, column))
+            << row << ", " << column;
+      }
+    }
+    for (int16 y = 0; y < kScreenHeight; y = static_cast<int16>(y + 3)) {
+      for (int16 x = 0; x < kScreenWidth; x = static_cast<int16>(x + 7)) {
+        ASSERT_EQ(scrolled.get_pixel(x, y), fresh.get_pixel(x, y)) << x << ", " << y;
+      }
+    }
+  };
+  for (const int scrolls : {1, 5, 23, 24, 25, 47, 48, 1000}) {
+    SCOPED_TRACE(scrolls);
+    screen_test::ScreenFixture scrolled_fixture;
+    screen_test::ScreenFixture fresh_fixture;
+    Screen& scrolled = scrolled_fixture.screen;
+    Screen& fresh = fresh_fixture.screen;
+    scrolled.locate(25, 1);
+    for (int i = 0; i < scrolls; ++i) scrolled.print_text("", true);
+    draw(scrolled);
+    draw(fresh);
+    expect_same(scrolled, fresh);
+    for (Screen* screen : {&scrolled, &fresh}) {
+      screen->locate(25, 1);
+      screen->print_text("", true);
+    }
+    expect_same(scrolled, fresh);
+    EXPECT_EQ(row_text(scrolled, 23, 24, 27), "V#24");  // up from row 24
+    for (Screen* screen : {&scrolled, &fresh}) screen->print_text("\x0c", false);
+    expect_same(scrolled, fresh);
+    EXPECT_EQ(row_text(scrolled, 25, 25, 27), "V#2");
+  }
+}
+
 TEST_F(ScreenPrint, PrintSpacesPrintsCountModWidthWithoutTheFitRule) {
   struct Case {
     int n;
