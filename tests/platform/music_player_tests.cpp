@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include "platform/music_fakes.h"
 #include "platform/music_parser.h"
@@ -397,6 +398,25 @@ TEST(MusicPlayer, SecondObserverIsRefusedUntilTheFirstIsRemoved) {
 
 // The game thread plays while another thread runs the playback clock: every note
 // must sound once, in order, with the counted entries never going astray.
+// What a real-time speaker renders ahead is what the tick machine then runs: from a
+// stopped player, from the middle of a note, and past the end of the queue.
+TEST(MusicPlayer, PreviewShowsTheTicksAsTheyThenRun) {
+  PlayerRig rig;
+  rig.player.play("MB MN T255 O1 A8 A8 P8 O3 C4. D8");
+  for (const int already_run : {0, 45, 300}) {
+    SCOPED_TRACE(already_run);
+    rig.backend.run_ticks(already_run);
+    std::vector<std::uint16_t> preview(600);
+    rig.player.preview(preview);
+    const auto from = static_cast<std::ptrdiff_t>(rig.backend.tape.size());
+    rig.backend.run_ticks(600);
+    EXPECT_EQ(preview,
+              std::vector<std::uint16_t>(rig.backend.tape.begin() + from, rig.backend.tape.end()));
+    rig.player.stop();
+    rig.player.play("MB MN T255 O1 A8 A8 P8 O3 C4. D8");
+  }
+}
+
 TEST(MusicPlayer, QueueIsSharedSafelyWithAPlaybackThread) {
   test::FakeEvents events;
   struct YieldingTime final : TimePort {

@@ -16,11 +16,12 @@ constexpr double kPlaybackTicksPerSecond =
 // game clock where that cannot be heard: in silence, once it is out of step by more
 // than this (about 1.7 ms) ...
 constexpr double kQuietStepTolerance = 1.0;  // playback ticks
-// ... and anywhere, should it ever be out of step by more than a game tick.
-constexpr double kStepTolerance = 32.0;  // playback ticks
 // A tone begun before the renderer knew of it is heard from its start if that lies no
 // further back than this: a game tick.
 constexpr std::uint64_t kLongestCatchUp = 32;  // playback ticks
+// ... and anywhere, should it ever be out of step by more than two game ticks: more
+// than a late tone's catching up can put it behind.
+constexpr double kStepTolerance = 2.0 * kLongestCatchUp;  // playback ticks
 
 bool sounding(std::uint16_t divisor) {
   return divisor != 0 && divisor != kSilenceDivisor;
