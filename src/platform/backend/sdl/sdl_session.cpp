@@ -162,7 +162,9 @@ bool SdlSession::handle(const SDL_Event& event, SdlVideo& video, SdlBackend& bac
 
 int SdlSession::wait_limit_ms(const SdlVideo& video) const {
   std::optional<Clock::time_point> deadline = video.title_deadline();
-  if (inputs_.gamepads != nullptr) {
+  // While paused a held button does not repeat: only a new press ends a pause, as a
+  // held key's repeats do not.
+  if (inputs_.gamepads != nullptr && !paused_) {
     if (const auto repeat = inputs_.gamepads->next_repeat()) {
       deadline = deadline ? std::min(*deadline, *repeat) : *repeat;
     }
@@ -198,7 +200,7 @@ void SdlSession::run_window(SdlVideo& video, SdlBackend& backend, PictureExchang
     bool redraw = woken && handle(event, video, backend);
     while (SDL_PollEvent(&event) != 0) redraw = handle(event, video, backend) || redraw;
     const Clock::time_point now = Clock::now();
-    if (inputs_.gamepads != nullptr) inputs_.gamepads->repeat(*this, now);
+    if (inputs_.gamepads != nullptr && !paused_) inputs_.gamepads->repeat(*this, now);
     video.update_title(now);
     // Without a window manager each switch of full screen holds this thread for about
     // a tenth of a second while SDL waits for an answer that never comes. Switching
