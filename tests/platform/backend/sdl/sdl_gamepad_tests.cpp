@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/backend/sdl/sdl_gamepad.h"
+#include "support/virtual_gamepad.h"
 
 namespace lh {
 namespace {
@@ -36,13 +37,7 @@ class Gamepads : public testing::Test {
   // Plugs a new virtual controller in, as SDL's mapping for it makes it a game
   // controller with the standard buttons and axes.
   void plug_in() {
-    SDL_VirtualJoystickDesc description{};
-    description.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    description.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    description.naxes = SDL_CONTROLLER_AXIS_MAX;
-    description.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    description.name = "virtual pad";
-    const int index = SDL_JoystickAttachVirtualEx(&description);
+    const int index = test_support::attach_virtual_gamepad();
     ASSERT_GE(index, 0) << SDL_GetError();
     SDL_Joystick* joystick = SDL_JoystickOpen(index);
     ASSERT_NE(joystick, nullptr) << SDL_GetError();

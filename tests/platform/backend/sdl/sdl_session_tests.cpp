@@ -19,6 +19,7 @@
 #include "platform/backend/sdl/sdl_session.h"
 #include "platform/backend/sdl/sdl_video.h"
 #include "platform/platform.h"
+#include "support/virtual_gamepad.h"
 
 namespace lh {
 namespace {
@@ -39,13 +40,7 @@ struct Recorded final : InputLog {
 class Player {
  public:
   void plug_in() {
-    SDL_VirtualJoystickDesc description{};
-    description.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    description.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    description.naxes = SDL_CONTROLLER_AXIS_MAX;
-    description.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    description.name = "virtual pad";
-    index_ = SDL_JoystickAttachVirtualEx(&description);
+    index_ = test_support::attach_virtual_gamepad();
     joystick_ = SDL_JoystickOpen(index_);
     // The window's thread opens it as a controller when the plug-in event comes.
     const SDL_JoystickID id = SDL_JoystickInstanceID(joystick_);
