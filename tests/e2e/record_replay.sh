@@ -67,6 +67,9 @@ cmp -s "$work/session.demo" "$last_session" ||
 grep -c '^key [0-9]*\.[0-9]* 75 0 -1$' "$work/session.demo" | grep -qx 3 ||
   fail "the demo does not hold the three keypad Left presses"
 
+echo "The recorded session:"
+cat "$work/session.demo"
+
 for demo in "$work/session.demo" "$last_session"; do
   echo "Replaying $demo:"
   pause_tick=$(awk '$1 == "pause" {split($2, at, "."); print at[1]; exit}' "$demo")
