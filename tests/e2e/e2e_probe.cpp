@@ -9,8 +9,10 @@
 //       The screenshot's text row ROW matches that row of at least one reference
 //       (references where the row shows nothing are left out).
 //   e2e_probe text SHOT.png X Y W H ROW
+//   e2e_probe text PICTURE.png ROW
 //       Prints the characters the screenshot's text row ROW shows, each cell read as the
-//       code page 437 glyph its lit pixels match (stars aside), '?' where none does.
+//       code page 437 glyph its lit pixels match (stars aside), '?' where none does; or
+//       those of a picture of the raster itself, such as the simulator's.
 //   e2e_probe close WINDOW
 //       Asks the window to close as a window manager's close button does
 //       (WM_DELETE_WINDOW), on the X display named by DISPLAY.
@@ -336,14 +338,21 @@ char cell_character(const RasterView& view, int row, int column) {
 }
 
 int read_text(int argc, char** argv) {
-  if (argc < 8) return kExitBadInput;
-  auto loaded = load_shot(argv + 2);
-  const auto row = parse_range(argv[7]);
+  const bool raster = argc == 4;
+  if (argc < 8 && !raster) return kExitBadInput;
+  std::optional<Loaded> loaded;
+  if (raster) {
+    if (auto picture = read_png(argv[2])) loaded = Loaded{std::move(*picture), {}, {}};
+  } else {
+    loaded = load_shot(argv + 2);
+  }
+  const auto row = parse_range(argv[raster ? 3 : 7]);
   if (!loaded || !row || row->first != row->last || row->first < 1 || row->first > kRows) {
     std::cerr << "e2e_probe: unusable arguments or pictures\n";
     return kExitBadInput;
   }
-  loaded->view = {&loaded->shot, four_by_three_in(loaded->window)};
+  loaded->view = raster ? whole_view(loaded->shot)
+                        : RasterView{&loaded->shot, four_by_three_in(loaded->window)};
   std::string text;
   for (int column = 1; column <= kColumns; ++column) {
     text += cell_character(loaded->view, row->first, column);
