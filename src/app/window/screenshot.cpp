@@ -61,32 +61,40 @@ std::string stamp(const std::tm& time) {
 PngImage sharp_image(const Picture& picture, PixelSize size) {
   const auto colours = raster_colours(picture);
   const int factor = prescale_factor(size);
-  const int enlarged_width = kScreenWidth * factor;
-  const int enlarged_height = kScreenHeight * factor;
-  // The enlarged raster's pixel (x, y) is the raster's (x / factor, y / factor).
-  auto enlarged = [&](int x, int y) {
-    return colours[static_cast<std::size_t>((y / factor) * kScreenWidth + x / factor)];
-  };
+  // The enlarged raster's pixel (x, y) is the raster's (x / factor, y / factor): the
+  // taps into it are taps into the raster. Linear filtering is separable: each output
+  // row blends two raster rows, then each pixel two columns of that blend.
+  std::vector<Tap> across(static_cast<std::size_t>(size.width));
+  for (int x = 0; x < size.width; ++x) {
+    Tap& side = across[static_cast<std::size_t>(x)];
+    side = tap(x, kScreenWidth * factor, size.width);
+    side.low /= factor;
+    side.high /= factor;
+  }
   PngImage image;
   image.kind = PngImage::Kind::rgb;
   image.width = size.width;
   image.height = size.height;
   image.samples.resize(static_cast<std::size_t>(size.width) *
                        static_cast<std::size_t>(size.height) * kRgbBytes);
-  std::vector<Tap> across(static_cast<std::size_t>(size.width));
-  for (int x = 0; x < size.width; ++x) {
-    across[static_cast<std::size_t>(x)] = tap(x, enlarged_width, size.width);
-  }
+  std::vector<double> blended(static_cast<std::size_t>(kScreenWidth) * kRgbBytes);
   std::size_t at = 0;
   for (int y = 0; y < size.height; ++y) {
-    const Tap down = tap(y, enlarged_height, size.height);
+    const Tap down = tap(y, kScreenHeight * factor, size.height);
+    const auto* upper = &colours[static_cast<std::size_t>(down.low / factor * kScreenWidth)];
+    const auto* lower = &colours[static_cast<std::size_t>(down.high / factor * kScreenWidth)];
+    for (std::size_t x = 0; x < static_cast<std::size_t>(kScreenWidth); ++x) {
+      for (std::size_t c = 0; c < kRgbBytes; ++c) {
+        const int shift = 16 - 8 * static_cast<int>(c);
+        blended[x * kRgbBytes + c] =
+            channel(upper[x], shift) * (1 - down.weight) + channel(lower[x], shift) * down.weight;
+      }
+    }
     for (const Tap& side : across) {
-      for (const int shift : {16, 8, 0}) {
-        auto mix = [&](int row) {
-          return channel(enlarged(side.low, row), shift) * (1 - side.weight) +
-                 channel(enlarged(side.high, row), shift) * side.weight;
-        };
-        const double value = mix(down.low) * (1 - down.weight) + mix(down.high) * down.weight;
+      const double* left = &blended[static_cast<std::size_t>(side.low) * kRgbBytes];
+      const double* right = &blended[static_cast<std::size_t>(side.high) * kRgbBytes];
+      for (std::size_t c = 0; c < kRgbBytes; ++c) {
+        const double value = left[c] * (1 - side.weight) + right[c] * side.weight;
         image.samples[at++] = static_cast<std::uint8_t>(std::lround(value));
       }
     }
