@@ -52,12 +52,18 @@ class GamepadMap {
   std::array<std::optional<KeyPress>, kGamepadControls> keys_{};
 };
 
-// The PC keyboard's own repeat, as the BIOS leaves it at power-on: the keyboard's
-// typematic byte 2Bh (IBM PC AT Technical Reference, keyboard command F3h) gives a delay
-// of (1 + 1) x 250 ms and a period of (8 + 3) x 2^1 x 4.17 ms = 91.74 ms, 10.9 a second.
-constexpr std::chrono::milliseconds kTypematicDelay{500};
-constexpr std::chrono::microseconds kTypematicPeriod{(8 + 3) * 2 * 4170};
-static_assert(kTypematicPeriod.count() == 91740, "10.9 repeats a second");
+// The PC keyboard's own repeat, its default after a reset: typematic byte 2Bh (IBM PC
+// AT Technical Reference, keyboard command F3h "Set Typematic Rate/Delay"). Bits 5-6
+// (D = 1) give the delay, (1 + D) x 250 ms; bits 0-2 (A = 3) and 3-4 (B = 1) the period,
+// (8 + A) x 2^B x 4.17 ms = 91.74 ms, which the manual lists as 10.9 characters a second.
+constexpr int kTypematicByte = 0x2B;
+constexpr int kTypematicD = (kTypematicByte >> 5) & 3;
+constexpr int kTypematicA = kTypematicByte & 7;
+constexpr int kTypematicB = (kTypematicByte >> 3) & 3;
+constexpr std::chrono::milliseconds kTypematicDelay{(1 + kTypematicD) * 250};
+constexpr std::chrono::microseconds kTypematicPeriod{(8 + kTypematicA) * (1 << kTypematicB) * 4170};
+static_assert(kTypematicDelay.count() == 500, "the first repeat after half a second");
+static_assert(kTypematicPeriod.count() == 91740, "then 10.9 repeats a second");
 
 // How far the left stick must lean before it counts as a direction: XInput's advice for
 // the left thumbstick (7849 of 32767), which ignores a worn stick's drift.
