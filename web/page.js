@@ -78,6 +78,7 @@
     pausedChanged(paused) {
       state.paused = paused;
       speaker.silence();
+      speaker.hold(paused);
       document.title = paused ? "Lunar Hopper (paused)" : "Lunar Hopper";
       showNotice(paused ? "Paused: press a key to go on" : "");
     },
@@ -87,6 +88,8 @@
     },
     ended(status) {
       state.ended = status;
+      speaker.silence();
+      speaker.hold(true);
       for (const resolve of state.stepWaiters.splice(0)) resolve(null);
       if (document.fullscreenElement) document.exitFullscreen();
       showNotice("The game has ended. Reload the page to play again.");

@@ -92,6 +92,7 @@ class Speaker {
     this.send = null;           // hands one tick's samples to the output
     this.tapped = [];           // blocks the output played, while tapping
     this.tapping = false;
+    this.held = false;          // paused: the output stays suspended
   }
 
   get running() {
@@ -102,7 +103,7 @@ class Speaker {
   // resume it (a browser may suspend it).
   start() {
     if (this.context) {
-      if (this.context.state === "suspended") this.context.resume();
+      if (this.context.state === "suspended" && !this.held) this.context.resume();
       return;
     }
     const AudioContextClass = window.AudioContext || window.webkitAudioContext;
@@ -151,9 +152,19 @@ class Speaker {
     this.send(this.resampled(samples));
   }
 
-  // Stops the sound at once: a pause is silent.
+  // Stops the sound at once: a pause is silent. Held, the output stops asking for
+  // samples too, so that a paused or ended game costs no time at all.
   silence() {
     if (this.port) this.port.postMessage({ clear: true });
+  }
+  hold(held) {
+    this.held = held;
+    if (!this.context) return;
+    if (held) {
+      this.context.suspend();
+    } else {
+      this.context.resume();
+    }
   }
 
   // For tests: keep a copy of everything the output plays from now on (until off).

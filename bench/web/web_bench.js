@@ -4,7 +4,8 @@
 //   - the time from navigation to the first picture of the title in headless Chromium,
 //     watched from outside through the canvas's pixels;
 //   - the CPU time of the browser's processes over 30 s of flight, against a bare page
-//     that draws a new 320 x 200 picture on the same canvas every tick (the floor).
+//     that draws a new 320 x 200 picture on the same canvas every tick (the floor), and
+//     over as long with the game paused.
 const fs = require("node:fs");
 const path = require("node:path");
 const zlib = require("node:zlib");
@@ -111,6 +112,25 @@ async function flightCpu(browser, siteUrl, sound) {
   return { seconds, reached, before, after, flying };
 }
 
+// CPU while paused: the game on the browser's own clock, the Pause key pressed; or,
+// without a URL, an empty page (the browser's idle).
+async function pausedCpu(browser, siteUrl) {
+  const page = await browser.newPage();
+  if (siteUrl) {
+    await page.goto(`${siteUrl}index.html?start=12:00:00`);
+    await page.waitForFunction(() => window.lunarHopper && window.lunarHopper.ticks() > 5);
+    await page.keyboard.press("Pause");
+    await page.waitForFunction(() => window.lunarHopper.state.paused);
+  }
+  const session = await browser.target().createCDPSession();
+  const before = await cpuSeconds(session);
+  const wall = Date.now();
+  await new Promise((resolve) => setTimeout(resolve, kFlightSeconds * 1000));
+  const after = await cpuSeconds(session);
+  await page.close();
+  return { seconds: (Date.now() - wall) / 1000, before, after };
+}
+
 async function floorCpu(browser, floorUrl) {
   const page = await browser.newPage();
   await page.goto(floorUrl);
@@ -152,6 +172,8 @@ function percent(run, key) {
       ["the game in flight, sound on", await flightCpu(browser, site.url, true)],
       ["the game in flight, sound off", await flightCpu(browser, site.url, false)],
       ["the floor: a new picture each tick", await floorCpu(browser, `${floorSite.url}floor.html`)],
+      ["the game paused (the Pause key)", await pausedCpu(browser, site.url)],
+      ["an empty page", await pausedCpu(browser, null)],
     ];
     console.log(`CPU over ${kFlightSeconds} s, % of one core          renderers   all processes`);
     for (const [name, run] of runs) {

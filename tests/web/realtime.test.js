@@ -48,17 +48,21 @@ describe("the game on the browser's clock", { timeout: 120000 }, () => {
     assert.equal(await shipColumn(page), before - 3);
   });
 
-  test("Pause stops the clock until the next key", async () => {
+  test("Pause stops the clock and the sound until the next key", async () => {
+    // The sound came on with the first key press.
+    await page.waitForFunction(() => window.lunarHopper.speaker.running, { timeout: 10000 });
     await page.keyboard.press("Pause");
     const paused = await page.evaluate(() => window.lunarHopper.ticks());
     await sleep(500);
     assert.equal(await page.evaluate(() => window.lunarHopper.ticks()), paused);
     assert.equal(await page.title(), "Lunar Hopper (paused)");
+    assert.equal(await page.evaluate(() => window.lunarHopper.speaker.context.state), "suspended");
     const column = await shipColumn(page);
     await page.keyboard.press("Numpad6");  // resumes; the ship does not move for it
     await sleep(6 * kTickMs);
     assert.ok(await page.evaluate(() => window.lunarHopper.ticks()) >= paused + 4);
     assert.equal(await shipColumn(page), column);
     assert.equal(await page.title(), "Lunar Hopper");
+    await page.waitForFunction(() => window.lunarHopper.speaker.running, { timeout: 10000 });
   });
 });
