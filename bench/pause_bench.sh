@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The pause benchmark: a paused game uses no more CPU than an idle window. The real game
 # under Xvfb leaves the title, flies a moment and is paused with the Pause key; beside
-# it, on the same X server, the floor program in its idle mode (a bare SDL window that
-# shows one picture and then only waits for events). Both are measured over the same
-# seconds, from the kernel's CPU time of each process (all its threads), and the game's
-# figure is reported against the idle window's (target: no more, within the clock's
-# resolution of 0.01 s).
+# it, on the same X server, the floor program in its idle mode twice: a bare SDL window
+# that shows one picture and then only waits for events, and the same holding a paused
+# sound device open as the paused game does. All are measured over the same seconds,
+# from the kernel's CPU time of each process (all its threads, and the game's thread by
+# thread), and the game's figure is reported against the idle windows' (target: no
+# more, within the clock's resolution of 0.01 s).
 #
 # usage: bench/pause_bench.sh [BUILD_DIR]   (default build/default; LH_BENCH_SECONDS=20)
 set -uo pipefail
@@ -26,9 +27,11 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/lh-bench.XXXXXX")
 xvfb_pid=""
 game_pid=""
 floor_pid=""
+sound_floor_pid=""
 cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
   [ -n "$floor_pid" ] && kill "$floor_pid" 2>/dev/null
+  [ -n "$sound_floor_pid" ] && kill "$sound_floor_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }
@@ -44,10 +47,19 @@ export XDG_STATE_HOME="$work/state"                      # the last session is k
 
 # User plus system CPU time of a process and all its threads, in clock ticks.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# The same of each thread: "id name ticks" lines.
+thread_ticks() {
+  local task
+  for task in /proc/"$1"/task/*; do
+    awk -v id="${task##*/}" '{print id, $2, $14 + $15}' "$task/stat"
+  done
+}
 ticks_per_second=$(getconf CLK_TCK)
 
 "$floor" $((seconds + 30)) idle 2>/dev/null &
 floor_pid=$!
+"$floor" $((seconds + 30)) idle sound 2>/dev/null &
+sound_floor_pid=$!
 "$game" 2>"$work/game.err" &
 game_pid=$!
 window=$(timeout 15 xdotool search --sync --onlyvisible --name '^LUNAR HOPPER' | head -n 1)
@@ -62,9 +74,15 @@ sleep 1  # the pause has settled: the sound has gone quiet
 echo "a paused game and an idle window side by side, for $seconds s"
 game_before=$(cpu_ticks "$game_pid")
 floor_before=$(cpu_ticks "$floor_pid")
+sound_floor_before=$(cpu_ticks "$sound_floor_pid")
+thread_ticks "$game_pid" | sort >"$work/threads.before"
 sleep "$seconds"
 game_after=$(cpu_ticks "$game_pid")
 floor_after=$(cpu_ticks "$floor_pid")
+sound_floor_after=$(cpu_ticks "$sound_floor_pid")
+thread_ticks "$game_pid" | sort >"$work/threads.after"
+threads=$(join "$work/threads.before" "$work/threads.after" |
+  awk -v hz="$(getconf CLK_TCK)" '{printf "  thread %s %s: %.2f CPU s\n", $1, $2, ($5 - $3) / hz}')
 title=$(xdotool getwindowname "$window")
 
 xdotool key space  # resume: swallowed
@@ -75,13 +93,17 @@ game_pid=""
 [ "$status" -eq 0 ] || echo "pause_bench: the game ended with status $status" >&2
 
 awk -v g=$((game_after - game_before)) -v f=$((floor_after - floor_before)) \
-    -v hz="$ticks_per_second" -v s="$seconds" -v title="$title" '
+    -v fs=$((sound_floor_after - sound_floor_before)) -v hz="$ticks_per_second" \
+    -v s="$seconds" -v title="$title" -v threads="$threads" '
+  function verdict(ok) { return ok ? "met" : "NOT MET" }
   BEGIN {
-    printf "\n%-14s %12s %14s\n", "", "CPU s", "CPU s/s"
-    printf "%-14s %12.2f %14.5f\n", "idle window", f / hz, f / hz / s
-    printf "%-14s %12.2f %14.5f\n", "paused game", g / hz, g / hz / s
+    printf "\n%-32s %8s %10s\n", "", "CPU s", "CPU s/s"
+    printf "%-32s %8.2f %10.5f\n", "idle window", f / hz, f / hz / s
+    printf "%-32s %8.2f %10.5f\n", "idle window, paused sound device", fs / hz, fs / hz / s
+    printf "%-32s %8.2f %10.5f\n%s\n", "paused game", g / hz, g / hz / s, threads
     printf "window title while paused: %s\n", title
-    ok = g <= f + 1
     printf "paused game - idle window = %+.2f CPU s over %d s (target <= 0.01: %s)\n",
-           (g - f) / hz, s, ok ? "met" : "NOT MET"
+           (g - f) / hz, s, verdict(g <= f + 1)
+    printf "paused game - idle window with its sound device = %+.2f CPU s (target <= 0.01: %s)\n",
+           (g - fs) / hz, verdict(g <= fs + 1)
   }'

@@ -4,9 +4,11 @@
 // are the floor the game's are measured against.
 //
 // With `idle`, the window shows its first picture and then only waits for the window
-// system's events: an idle window, the floor a paused game is measured against.
+// system's events: an idle window, the floor a paused game is measured against. With
+// `idle sound` it also holds a sound device open and paused, as a paused game does, so
+// that what SDL's own sound thread costs is counted on both sides.
 //
-// usage: lh_window_floor SECONDS [idle]
+// usage: lh_window_floor SECONDS [idle [sound]]
 
 #include <SDL.h>
 
@@ -38,7 +40,8 @@ SDL_Point window_size() {
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 60.0;
   const bool idle = argc > 2 && std::string_view(argv[2]) == "idle";
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  const bool sound = idle && argc > 3 && std::string_view(argv[3]) == "sound";
+  if (SDL_Init(SDL_INIT_VIDEO | (sound ? SDL_INIT_AUDIO : 0u)) != 0) {
     std::fprintf(stderr, "lh_window_floor: %s\n", SDL_GetError());
     return 1;
   }
@@ -59,6 +62,20 @@ int main(int argc, char** argv) {
     return 1;
   }
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  SDL_AudioDeviceID device = 0;
+  if (sound) {
+    // The game's device: 48000 Hz, 16-bit mono, 512 frames a buffer; left paused.
+    SDL_AudioSpec wanted{};
+    wanted.freq = 48000;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    wanted.samples = 512;
+    wanted.callback = [](void*, Uint8* stream, int length) {
+      std::fill(stream, stream + length, Uint8{0});
+    };
+    device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (device == 0) std::fprintf(stderr, "lh_window_floor: %s\n", SDL_GetError());
+  }
 
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
@@ -102,6 +119,7 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_until(start +
                                   std::chrono::duration_cast<Clock::duration>(tick * (n + 1)));
   }
+  if (device != 0) SDL_CloseAudioDevice(device);
   SDL_DestroyTexture(texture);
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
