@@ -88,8 +88,8 @@ for demo in "$work/session.demo" "$last_session"; do
   frame=$(grep '"event":"frame"' "$work/replay.jsonl" |
     awk -v t="$pause_tick" -F'[:,]' '$2 <= t {last = $0} END {print last}')
   echo "at the pause, tick $pause_tick: live and replayed status line \"$paused_status\";" \
-    "replayed score $(sed 's/.*"score":\([^,]*\),.*/\1/' <<<"$frame")," \
-    "distance $(sed 's/.*"distance":\([^,]*\),.*/\1/' <<<"$frame")"
+    "replayed score $(grep -o '"score":[^,]*' <<<"$frame" | cut -d: -f2)," \
+    "distance $(grep -o '"distance":[^,]*' <<<"$frame" | cut -d: -f2)"
 done
 [ -s "$work/game.err" ] && grep -v -e 'disk i/o audio driver' -e 'Writing to file' "$work/game.err" >&2
 echo "PASS"
