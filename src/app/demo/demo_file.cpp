@@ -252,7 +252,9 @@ Demo read_demo(std::string_view text) {
       break;
     }
     DemoEvent event = event_of(lines, line);
-    if (event.at.tick == 0 && event.at.arrival == 0) {
+    // A pause is no arrival: the game may be paused before its clock has ever moved.
+    const bool arrives = !std::holds_alternative<PauseRequest>(event.what);
+    if (arrives && event.at.tick == 0 && event.at.arrival == 0) {
       lines.fail("nothing arrives with the clock at tick 0: it never moves into it");
     }
     if (event.at.tick < last.tick ||

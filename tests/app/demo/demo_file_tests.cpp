@@ -62,6 +62,10 @@ TEST(DemoFile, ReadsBackWhatItWrote) {
   std::string streamed = demo_header_lines(demo);
   for (const DemoEvent& event : demo.events) streamed += demo_event_line(event);
   EXPECT_EQ(streamed + demo_end_line(demo.end_tick), text);
+  // A pause before the clock has ever moved (the window out of focus from the start).
+  Demo paused_at_once;
+  paused_at_once.events = {{{0, 0}, PauseRequest{}}, {{0, 1}, KeyPress{57, 0, ' '}}};
+  expect_same(read_demo(write_demo(paused_at_once)), paused_at_once);
   // Every kind of quit survives.
   for (const QuitKind kind : {QuitKind::escape, QuitKind::close, QuitKind::signal}) {
     Demo quit;
@@ -154,6 +158,8 @@ TEST(DemoFile, RefusesAnythingButThisFormatOfThisGame) {
       {"out of order", header + "pause 5.1\npause 5.0\nend 5\n",
        "line 6: moment 5.0 comes before 5.1"},
       {"key with the clock at tick 0", header + "key 0.0 1 0 27\nend 0\n",
+       "line 5: nothing arrives with the clock at tick 0: it never moves into it"},
+      {"quit with the clock at tick 0", header + "quit 0.0 close\nend 0\n",
        "line 5: nothing arrives with the clock at tick 0: it never moves into it"},
       {"end before the events", header + "pause 9.0\nend 8\n",
        "line 6: the end comes before the last event"},
