@@ -115,8 +115,8 @@ TEST_F(SdlBackendTest, EachMoveOfTheClockRunsThirtyTwoPlaybackTicks) {
   EXPECT_NE(platform.music.voice_divisor(), note_c4);
 }
 
-// While paused the game clock stands still however long the pause lasts, and the
-// next tick after it comes as late as the pause was long.
+// While paused the game clock stands still however long the pause lasts; once
+// resumed, the idle moves it by one tick, as if there had been no pause.
 TEST_F(SdlBackendTest, APauseHoldsTheClockUntilResumed) {
   backend.pause();
   std::atomic<bool> idled{false};
@@ -128,7 +128,11 @@ TEST_F(SdlBackendTest, APauseHoldsTheClockUntilResumed) {
   std::this_thread::sleep_for(120ms);               // the game thread has looked, twice
   EXPECT_FALSE(idled);
   backend.resume();
-  next_tick_comes();
+  // The host clock goes on until the game thread has seen the resume and its tick.
+  while (!idled) {
+    next_tick_comes();
+    std::this_thread::sleep_for(5ms);
+  }
   game.join();
   EXPECT_FALSE(backend.paused());
   EXPECT_EQ(backend.ticks(), 1u);
