@@ -36,6 +36,7 @@ int default_text_colour(int mode) {
 Screen::Screen(ModeAvailable modes_available, EventSink& events)
     : modes_available_(std::move(modes_available)), events_(events) {
   reset_palette();
+  set_window_top(0);
 }
 
 void Screen::fail() {
@@ -50,7 +51,7 @@ void Screen::reset_palette() {
 
 void Screen::blank_screen() {
   raster_.fill(0);
-  window_top_ = 0;
+  set_window_top(0);
   cells_.fill(TextCell{});
   draw_key_labels();
   row_ = 1;
@@ -151,13 +152,15 @@ void Screen::set_colour(int16 colour) {
   colour_ = colour;
 }
 
-std::size_t Screen::pixel_row_start(int y) const {
-  int stored_row = y / kCellSize;  // the text row, from 0
-  if (stored_row < kWindowLastRow) {
-    stored_row += window_top_;
-    if (stored_row >= kWindowLastRow) stored_row -= kWindowLastRow;
+void Screen::set_window_top(int top) {
+  constexpr std::size_t kTextRowBytes = std::size_t{kScreenWidth} * kCellSize;
+  window_top_ = top;
+  for (int row = 0; row < kWindowLastRow; ++row) {
+    const int stored_row = (row + top) % kWindowLastRow;
+    text_row_start_[static_cast<std::size_t>(row)] =
+        static_cast<std::size_t>(stored_row) * kTextRowBytes;
   }
-  return static_cast<std::size_t>(stored_row * kCellSize + y % kCellSize) * kScreenWidth;
+  text_row_start_[kWindowLastRow] = kWindowLastRow * kTextRowBytes;  // row 25 never moves
 }
 
 void Screen::copy_shown_pixels(Raster& out) const {

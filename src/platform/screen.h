@@ -101,13 +101,18 @@ class Screen final : public PicturePort {
   void put_field(std::string_view field, single value);
   // Where pixel row y (0..199) is stored in raster_, and the first pixel of text row
   // `row` (1..25) there: the window's rows are a ring that turns by one at a scroll.
-  std::size_t pixel_row_start(int y) const;
+  std::size_t pixel_row_start(int y) const {
+    return text_row_start_[static_cast<std::size_t>(y / kCellSize)] +
+           static_cast<std::size_t>(y % kCellSize * kScreenWidth);
+  }
   std::uint8_t* text_row_pixels(int row) {
-    return raster_.data() + pixel_row_start((row - 1) * kCellSize);
+    return raster_.data() + text_row_start_[static_cast<std::size_t>(row - 1)];
   }
   const std::uint8_t* text_row_pixels(int row) const {
-    return raster_.data() + pixel_row_start((row - 1) * kCellSize);
+    return raster_.data() + text_row_start_[static_cast<std::size_t>(row - 1)];
   }
+  // Turns the ring so that stored row `top` shows as row 1.
+  void set_window_top(int top);
   // The pixels as shown, from the top: the ring's rows from the window's first on.
   void copy_shown_pixels(Raster& out) const;
   // Pixels (screen_graphics.cpp).
@@ -120,9 +125,10 @@ class Screen final : public PicturePort {
   // 25 is last, and the 24 window rows before it are stored from window_top_ on, so
   // that a scroll moves window_top_ instead of 58,880 pixels.
   Raster raster_{};
-  int window_top_ = 0;                      // the stored text row (0..23) that shows as row 1
-  mutable Raster shown_{};                  // what raster() last handed out
-  std::array<std::uint8_t, 16> palette_{};  // attribute -> display colour 0..15
+  int window_top_ = 0;  // the stored text row (0..23) that shows as row 1
+  std::array<std::size_t, kRows> text_row_start_{};  // where each text row begins in raster_
+  mutable Raster shown_{};                           // what raster() last handed out
+  std::array<std::uint8_t, 16> palette_{};           // attribute -> display colour 0..15
   // The characters of the text-only mode, kRows rows of kMaxTextWidth cells.
   std::array<TextCell, kMaxTextWidth * kRows> cells_{};
   int mode_ = kModeText;     // the mode shown; the host starts in its text mode

@@ -99,7 +99,7 @@ void Screen::scroll_window() {
     std::copy(cells_.begin() + kMaxTextWidth, cells_.begin() + kWindowLastRow * kMaxTextWidth,
               cells_.begin());
   } else {
-    window_top_ = window_top_ + 1 == kWindowLastRow ? 0 : window_top_ + 1;
+    set_window_top(window_top_ + 1 == kWindowLastRow ? 0 : window_top_ + 1);
   }
   clear_rows(kWindowLastRow, kWindowLastRow);
 }
