@@ -156,7 +156,7 @@ void Screen::set_window_top(int top) {
   constexpr std::size_t kTextRowBytes = std::size_t{kScreenWidth} * kCellSize;
   window_top_ = top;
   for (int row = 0; row < kWindowLastRow; ++row) {
-    const int stored_row = (row + top) % kWindowLastRow;
+    const int stored_row = row + top < kWindowLastRow ? row + top : row + top - kWindowLastRow;
     text_row_start_[static_cast<std::size_t>(row)] =
         static_cast<std::size_t>(stored_row) * kTextRowBytes;
   }

@@ -50,6 +50,18 @@ constexpr std::array<std::uint64_t, 256> make_row_masks() {
 }
 constexpr std::array<std::uint64_t, 256> kRowMasks = make_row_masks();  // see make_row_masks
 
+// Every glyph's eight rows as such masks, looked up once per cell instead of once per
+// row. The font is a constant, ready before this table is made at start-up.
+using GlyphMasks = std::array<std::uint64_t, Screen::kCellSize>;
+std::array<GlyphMasks, 256> make_glyph_masks() {
+  std::array<GlyphMasks, 256> masks{};
+  for (std::size_t code = 0; code < masks.size(); ++code) {
+    for (std::size_t y = 0; y < masks[code].size(); ++y) masks[code][y] = kRowMasks[kFont[code][y]];
+  }
+  return masks;
+}
+const std::array<GlyphMasks, 256> kGlyphMasks = make_glyph_masks();  // see make_glyph_masks
+
 // "1,234,567": the digits of a whole non-negative number, grouped by threes if asked.
 std::string group_digits(double whole, bool commas) {
   const std::string plain = whole_number_digits(whole);
@@ -72,8 +84,8 @@ void Screen::paint_cell(int row, int column, std::uint8_t code, std::uint8_t att
   // The whole cell is replaced: glyph pixels in the attribute, the rest attribute 0.
   const std::uint64_t colour_bytes = attribute * 0x0101010101010101ull;
   std::uint8_t* pixels = text_row_pixels(row) + static_cast<std::size_t>(column - 1) * kCellSize;
-  for (const std::uint8_t bits : kFont[code]) {
-    const std::uint64_t row_pixels = kRowMasks[bits] & colour_bytes;
+  for (const std::uint64_t mask : kGlyphMasks[code]) {
+    const std::uint64_t row_pixels = mask & colour_bytes;
     std::memcpy(pixels, &row_pixels, sizeof row_pixels);
     pixels += kRasterStride;
   }
