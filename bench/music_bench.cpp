@@ -13,6 +13,7 @@
 #include "platform/event_sink.h"
 #include "platform/music_player.h"
 #include "platform/synth.h"
+#include "quiet_player.h"
 
 namespace {
 
@@ -27,21 +28,8 @@ const std::array<std::string, 8> kTitleTune = {
     "MB < B4 > B4 > C#4 D4 E8",      "MB D8 C#8 D8 C#8 < B8",
     "MB < B4 > B4 > C#4 D4 E8",      "MB D8 C#8 D8 C#8 < A8"};
 
-class QuietEvents final : public lh::EventSink, public lh::MusicEventLink {
- public:
-  void poll_events() override {}
-  void raise_failure(int) override {}
-  bool music_event_armed() const override { return false; }
-  int music_threshold() const override { return 2; }
-  void mark_music_hit() override {}
-};
-
-// Play never waits in these measurements; idle is there for completeness.
-class StillTime final : public lh::TimePort {
- public:
-  std::uint32_t time_of_day_tick() override { return 0; }
-  void idle() override {}
-};
+using lh::bench::QuietEvents;
+using lh::bench::StillTime;
 
 void BM_RenderTitleTune10s(benchmark::State& state) {
   QuietEvents events;

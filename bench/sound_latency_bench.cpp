@@ -20,6 +20,7 @@
 #include "platform/event_sink.h"
 #include "platform/music_player.h"
 #include "platform/pc_timer.h"
+#include "quiet_player.h"
 
 namespace {
 
@@ -34,20 +35,8 @@ constexpr auto kDelay = Nanoseconds(kBuffer * 1000000000ull / kRate) + 3ms;  // 
 constexpr int kPhases = 97;    // device phases tried per game tick
 constexpr int kNoteTick = 40;  // the game tick whose work plays the note
 
-class QuietEvents final : public lh::EventSink, public lh::MusicEventLink {
- public:
-  void poll_events() override {}
-  void raise_failure(int) override {}
-  bool music_event_armed() const override { return false; }
-  int music_threshold() const override { return 2; }
-  void mark_music_hit() override {}
-};
-
-class StillTime final : public lh::TimePort {
- public:
-  std::uint32_t time_of_day_tick() override { return 0; }
-  void idle() override {}
-};
+using lh::bench::QuietEvents;
+using lh::bench::StillTime;
 
 Nanoseconds tick_start(std::uint64_t tick) {
   return Nanoseconds(lh::clock_tick_start_nanoseconds(tick));

@@ -50,37 +50,13 @@ int play(lh::Game& game) {
   return kInternalErrorStatus;
 }
 
-lh::QuitKind kind_of(lh::QuitCause cause) {
-  switch (cause) {
-    case lh::QuitCause::escape:
-      return lh::QuitKind::escape;
-    case lh::QuitCause::close:
-      return lh::QuitKind::close;
-    case lh::QuitCause::signal:
-      break;
-  }
-  return lh::QuitKind::signal;
-}
-
-lh::QuitCause cause_of(lh::QuitKind kind) {
-  switch (kind) {
-    case lh::QuitKind::escape:
-      return lh::QuitCause::escape;
-    case lh::QuitKind::close:
-      return lh::QuitCause::close;
-    case lh::QuitKind::signal:
-      break;
-  }
-  return lh::QuitCause::signal;
-}
-
 // The session's inputs, written to the demo files as they come (game thread).
 class SessionLog final : public lh::InputLog {
  public:
   explicit SessionLog(lh::DemoRecorder& recorder) : recorder_(recorder) {}
   void key(lh::InputMoment at, const lh::KeyPress& key) override { record(at, key); }
   void quit(lh::InputMoment at, lh::QuitCause cause) override {
-    record(at, lh::QuitRequest{kind_of(cause)});
+    record(at, lh::QuitRequest{cause});
   }
   void pause(lh::InputMoment at) override { record(at, lh::PauseRequest{}); }
 
@@ -101,7 +77,7 @@ std::vector<lh::ScheduledInput> schedule_of(const lh::Demo& demo) {
     if (const auto* key = std::get_if<lh::KeyPress>(&event.what)) {
       inputs.push_back({at, *key});
     } else if (const auto* quit = std::get_if<lh::QuitRequest>(&event.what)) {
-      inputs.push_back({at, cause_of(quit->kind)});
+      inputs.push_back({at, quit->kind});
     }
   }
   return inputs;

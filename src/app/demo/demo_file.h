@@ -25,6 +25,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/backend/common/input_log.h"
 #include "platform/key_traps.h"
 
 namespace lh {
@@ -42,12 +43,9 @@ struct DemoMoment {
   bool operator==(const DemoMoment&) const = default;
 };
 
-// Why the program was asked to quit.
-enum class QuitKind : std::uint8_t {
-  escape,  // the player's Escape
-  close,   // the window was closed
-  signal,  // SIGINT or SIGTERM
-};
+// Why the program was asked to quit: the live back end's own reasons (escape, close,
+// signal), recorded as they came.
+using QuitKind = QuitCause;
 
 struct QuitRequest {
   QuitKind kind = QuitKind::escape;

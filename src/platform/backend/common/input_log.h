@@ -17,7 +17,7 @@ struct InputMoment {
 
 // Why the program was asked to quit, other than by the game's own Escape trap.
 enum class QuitCause : std::uint8_t {
-  escape,  // Escape while a demo replays: the viewer leaves it
+  escape,  // the player's Escape taken as a request to quit (leaving a replay)
   close,   // the window was closed
   signal,  // SIGINT, SIGTERM or SIGHUP
 };
