@@ -15,7 +15,9 @@ mkdir -p "$HOME"
 start_x_server
 export SDL_AUDIODRIVER=disk
 
-# The largest sample, in absolute value, of a second of the title tune at these options.
+# The largest sample, in absolute value, of the title tune's first note at these options
+# (its first quarter second of sound: how many later notes a run catches depends on
+# the machine's pace, and each note's band-limited edges peak a little differently).
 peak_with() {
   export SDL_DISKAUDIOFILE="$work/sound.raw"
   rm -f "$SDL_DISKAUDIOFILE"
@@ -26,7 +28,12 @@ peak_with() {
   wait_for_game_end 5
   [ "$status" -eq 0 ] || fail "exit status $status with $*"
   od -An -v -t d2 "$SDL_DISKAUDIOFILE" |
-    awk '{ for (i = 1; i <= NF; i++) { v = $i < 0 ? -$i : $i; if (v > m) m = v } } END { print m + 0 }'
+    awk '{ for (i = 1; i <= NF; i++) {
+             v = $i < 0 ? -$i : $i
+             if (v > 0 && start == 0) start = n + 1
+             n++
+             if (start > 0 && n - start < 12000 && v > m) m = v
+           } } END { print m + 0 }'
 }
 
 full=$(peak_with)
