@@ -47,6 +47,12 @@ class KeyArrivalPort {
 class PlaybackPort {
  public:
   virtual void playback_tick() = 0;
+  // `count` playback ticks in a row with nothing asked between them: what a back end
+  // that makes no sound runs at each move of the clock. One by one unless the port
+  // knows a quicker way.
+  virtual void playback_ticks(std::uint32_t count) {
+    for (std::uint32_t i = 0; i < count; ++i) playback_tick();
+  }
   virtual std::uint16_t voice_divisor() const = 0;
   // The divisor each of the next playback ticks will sound if nothing more is queued,
   // worked out without running them: what a real-time speaker renders ahead.

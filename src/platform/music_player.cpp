@@ -13,6 +13,7 @@ struct MusicPlayer::State {
       : time(time_in), events(events_in), link(link_in) {}
 
   bool try_append(const NoteEntry& entry);
+  int tick_locked();
   void start_playback();
   bool music_nearly_ended();
 
@@ -23,8 +24,8 @@ struct MusicPlayer::State {
   std::function<void(std::string_view)> play_observer;  // the simulator's trace
 
   // Guards everything below between the game thread and the playback side. Every
-  // hold is a few instructions (one entry in or out, one tick), never a wait or a
-  // rendered sample.
+  // hold is a few instructions (one entry in or out, the playback ticks of one
+  // idle), never a wait or a rendered sample.
   mutable std::mutex lock;
   std::array<NoteEntry, kQueueSize> queue{};  // note_queue, a ring
   std::size_t head = 0;                       // index of the oldest queued entry
@@ -129,39 +130,59 @@ void MusicPlayer::set_play_observer(std::function<void(std::string_view)> observ
   state_->play_observer = std::move(observer);
 }
 
+// One tick of the playback clock, the lock held: the entry sounding counts down, and
+// when it is done the next one starts. Returns the counted entries waiting, the new
+// one included, when a counted entry starts to sound; otherwise 0.
+int MusicPlayer::State::tick_locked() {
+  if (!running) {
+    return 0;
+  }
+  if (remaining_ticks > 0) {
+    --remaining_ticks;
+    if (remaining_ticks > 0) {
+      return 0;
+    }
+  }
+  if (count == 0) {
+    voice = 0;
+    running = false;
+    return 0;
+  }
+  const NoteEntry entry = queue[head];
+  head = (head + 1) % kQueueSize;
+  --count;
+  int counted_including_this = 0;
+  if (entry.counted) {
+    counted_including_this = counted_waiting;
+    --counted_waiting;
+  }
+  voice = entry.divisor;
+  remaining_ticks = entry.ticks;
+  return counted_including_this;
+}
+
 void MusicPlayer::playback_tick() {
+  playback_ticks(1);
+}
+
+void MusicPlayer::playback_ticks(std::uint32_t count) {
   State& s = *state_;
-  int counted_including_this = 0;  // set when a counted entry starts to sound
+  // The trap is asked outside the lock, once a run: nothing arms it or moves its
+  // threshold while the playback ticks of one idle run. A low-water hit when the
+  // queue, the starting entry included, is down to the threshold; the game's handler
+  // refills it in time. The hit is a mark, so two in one run are one.
+  const int threshold = s.link.music_threshold();
+  bool low_water = false;
   {
     std::lock_guard guard(s.lock);
-    if (!s.running) {
-      return;
-    }
-    if (s.remaining_ticks > 0) {
-      --s.remaining_ticks;
-      if (s.remaining_ticks > 0) {
-        return;
+    for (std::uint32_t i = 0; i < count && s.running; ++i) {
+      const int counted_including_this = s.tick_locked();
+      if (counted_including_this > 0 && counted_including_this == threshold) {
+        low_water = true;
       }
     }
-    if (s.count == 0) {
-      s.voice = 0;
-      s.running = false;
-      return;
-    }
-    const NoteEntry entry = s.queue[s.head];
-    s.head = (s.head + 1) % kQueueSize;
-    --s.count;
-    if (entry.counted) {
-      counted_including_this = s.counted_waiting;
-      --s.counted_waiting;
-    }
-    s.voice = entry.divisor;
-    s.remaining_ticks = entry.ticks;
   }
-  // The trap is asked outside the lock: a low-water hit when the queue, this entry
-  // included, is down to the threshold; the game's handler refills it in time.
-  if (counted_including_this > 0 && s.link.music_event_armed() &&
-      counted_including_this == s.link.music_threshold()) {
+  if (low_water && s.link.music_event_armed()) {
     s.link.mark_music_hit();
   }
 }

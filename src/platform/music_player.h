@@ -44,6 +44,8 @@ class MusicPlayer final : public PlaybackPort {
 
   // Playback side (audio callback, timer thread or the headless back end): one tick.
   void playback_tick() override;
+  // `count` ticks under one hold of the queue's lock.
+  void playback_ticks(std::uint32_t count) override;
   // The divisor now sounding; 0 while the voice is silent (stopped or empty queue).
   std::uint16_t voice_divisor() const override;
   void preview(std::span<std::uint16_t> voices) const override;

@@ -1,6 +1,7 @@
 #include "platform/synth.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/backend.h"
 #include "platform/music_player.h"
@@ -60,8 +61,10 @@ void Synth::advance_to_tick(PlaybackPort& playback, std::uint64_t tick,
   } else {
     // The headless default: only the tick machine moves, no sample is made.
     while (s.ticks_run + 1 < tick) {
-      playback.playback_tick();
-      ++s.ticks_run;
+      const auto run = static_cast<std::uint32_t>(std::min<std::uint64_t>(
+          tick - 1 - s.ticks_run, std::numeric_limits<std::uint32_t>::max()));
+      playback.playback_ticks(run);
+      s.ticks_run += run;
     }
     s.samples_done = target_sample;
     s.voice.skip();

@@ -400,6 +400,35 @@ TEST(MusicPlayer, SecondObserverIsRefusedUntilTheFirstIsRemoved) {
 // must sound once, in order, with the counted entries never going astray.
 // What a real-time speaker renders ahead is what the tick machine then runs: from a
 // stopped player, from the middle of a note, and past the end of the queue.
+// A run of ticks under one hold of the lock, as a silent back end runs them at each
+// idle, ends where the same ticks one by one end, low-water hits included.
+TEST(MusicPlayer, TicksRunTogetherEndAsTheSameTicksOneByOne) {
+  for (const std::uint32_t run : {1u, 2u, 31u, 32u, 33u, 299u, 300u, 301u, 5000u}) {
+    SCOPED_TRACE(run);
+    PlayerRig together;
+    PlayerRig one_by_one;
+    for (PlayerRig* rig : {&together, &one_by_one}) {
+      rig->events.armed = true;
+      rig->events.threshold = 2;
+      rig->player.play("MB MN T120 A4 A4 A4 P8 L64 C D E ML T255 O1 A8 A8");
+    }
+    int runs_with_a_hit = 0;
+    for (int runs = 0; one_by_one.player.playback_running() && runs < 10000; ++runs) {
+      together.player.playback_ticks(run);
+      const std::size_t hits_before = one_by_one.events.hit_ticks.size();
+      for (std::uint32_t i = 0; i < run; ++i) one_by_one.player.playback_tick();
+      if (one_by_one.events.hit_ticks.size() > hits_before) ++runs_with_a_hit;
+      ASSERT_EQ(together.player.voice_divisor(), one_by_one.player.voice_divisor());
+      ASSERT_EQ(together.player.queued_entries(), one_by_one.player.queued_entries());
+      ASSERT_EQ(together.player.counted_waiting(), one_by_one.player.counted_waiting());
+      ASSERT_EQ(together.player.playback_running(), one_by_one.player.playback_running());
+    }
+    EXPECT_FALSE(together.player.playback_running());
+    EXPECT_GT(runs_with_a_hit, 0);
+    EXPECT_EQ(static_cast<int>(together.events.hit_ticks.size()), runs_with_a_hit);
+  }
+}
+
 TEST(MusicPlayer, PreviewShowsTheTicksAsTheyThenRun) {
   PlayerRig rig;
   rig.player.play("MB MN T255 O1 A8 A8 P8 O3 C4. D8");
