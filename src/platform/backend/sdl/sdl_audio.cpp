@@ -32,16 +32,16 @@ void quiet_alsa_messages() {
 
 SdlSound::SdlSound(const NoteTimeline& timeline) : timeline_(timeline) {
   quiet_alsa_messages();
-  if (!open_device()) std::fprintf(stderr, "no sound: %s\n", SDL_GetError());
+  audio_started_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (!audio_started_ || !open_device()) std::fprintf(stderr, "no sound: %s\n", SDL_GetError());
 }
 
 SdlSound::~SdlSound() {
   stop();
-  if (SDL_WasInit(SDL_INIT_AUDIO) != 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (audio_started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SdlSound::open_device() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec wanted{};
   wanted.freq = kRequestedRateHz;
   wanted.format = AUDIO_S16SYS;
@@ -64,10 +64,19 @@ bool SdlSound::open_device() {
 }
 
 void SdlSound::hold(bool held) {
-  if (device_ != 0) SDL_PauseAudioDevice(device_, held ? 1 : 0);
+  // Closed, not paused: a paused SDL device still wakes its thread at every buffer.
+  if (held && device_ != 0) {
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    held_ = true;
+  } else if (!held && held_) {
+    held_ = false;
+    open_device();  // should it fail now, the game plays on in silence
+  }
 }
 
 void SdlSound::stop() {
+  held_ = false;  // for good
   if (device_ != 0) {
     SDL_CloseAudioDevice(device_);  // waits for a callback in progress
     device_ = 0;

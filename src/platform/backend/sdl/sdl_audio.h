@@ -31,8 +31,8 @@ class SdlSound {
   SdlSound(const SdlSound&) = delete;
   SdlSound& operator=(const SdlSound&) = delete;
 
-  // Holds the device still (a paused game uses no more than an idle window), or lets
-  // it play again. Any thread.
+  // Lets the device go while the game is paused (a paused game uses no more than an
+  // idle window), or takes it again. Game thread.
   void hold(bool held);
   // Closes the device for good.
   void stop();
@@ -47,7 +47,9 @@ class SdlSound {
   bool open_device();
 
   const NoteTimeline& timeline_;                // what to sound, published by the game thread
+  bool audio_started_ = false;                  // SDL's audio is initialised, to be shut down
   SDL_AudioDeviceID device_ = 0;                // 0 without a device
+  bool held_ = false;                           // let go while paused, to be opened again
   std::chrono::nanoseconds delay_{0};           // one buffer and the queue margin
   std::unique_ptr<TimelineRenderer> renderer_;  // the audio thread's only state
   std::atomic<FixedGain> gain_{kFullGain};      // the player's volume

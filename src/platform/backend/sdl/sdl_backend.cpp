@@ -1,6 +1,12 @@
 #include "platform/backend/sdl/sdl_backend.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <ctime>
 #include <utility>
 
 #include "platform/backend/sdl/sdl_audio.h"
@@ -9,10 +15,6 @@
 namespace lh {
 
 namespace {
-
-// A wait longer than this looks again for a quit request, which a signal handler can
-// only leave in an atomic: a stop signal ends even a paused game promptly.
-constexpr std::chrono::milliseconds kQuitLookInterval{50};
 
 // Where inputs go when nobody records them.
 class NoLog final : public InputLog {
@@ -36,10 +38,38 @@ SdlBackend::SdlBackend(PictureExchange& pictures, std::function<void()> picture_
       log_(&no_log),
       refuse_sixteen_colour_(options.refuse_sixteen_colour),
       clock_(std::move(options.now), options.start_of_day) {
+  // Without the wake-up descriptor (the system is out of them) the wait looks for
+  // inputs every millisecond instead: slower to wake, never stuck.
+  wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (options.sound) sound_ = std::make_unique<SdlSound>(timeline_);
 }
 
-SdlBackend::~SdlBackend() = default;
+SdlBackend::~SdlBackend() {
+  if (wake_fd_ >= 0) close(wake_fd_);
+}
+
+void SdlBackend::wake() {
+  if (wake_fd_ < 0) return;
+  const std::uint64_t one = 1;
+  // Async-signal-safe; a full counter means a wake is pending anyway.
+  [[maybe_unused]] const ssize_t written = write(wake_fd_, &one, sizeof one);
+}
+
+void SdlBackend::wait(GameClock::Duration limit) {
+  constexpr GameClock::Duration kWithoutDescriptor = std::chrono::milliseconds(1);
+  if (wake_fd_ < 0) limit = std::min(limit, kWithoutDescriptor);
+  pollfd wake_up{.fd = wake_fd_, .events = POLLIN, .revents = 0};
+  timespec timeout{};
+  const bool forever = limit == GameClock::kForever;
+  if (!forever) {
+    timeout.tv_sec = static_cast<time_t>(limit.count() / 1000000000);
+    timeout.tv_nsec = static_cast<long>(limit.count() % 1000000000);
+  }
+  if (ppoll(&wake_up, wake_fd_ < 0 ? 0 : 1, forever ? nullptr : &timeout, nullptr) > 0) {
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t read_back = read(wake_fd_, &count, sizeof count);
+  }
+}
 
 void SdlBackend::set_quit_action(std::function<void()> action) {
   quit_action_ = std::move(action);
@@ -61,7 +91,7 @@ void SdlBackend::key_arrival(const KeyPress& key) {
     std::lock_guard guard(mutex_);
     keys_.push_back(key);
   }
-  wake_.notify_one();
+  wake();
 }
 
 void SdlBackend::pause() {
@@ -69,7 +99,7 @@ void SdlBackend::pause() {
     std::lock_guard guard(mutex_);
     pause_wanted_ = true;
   }
-  wake_.notify_one();
+  wake();
 }
 
 void SdlBackend::resume() {
@@ -77,11 +107,12 @@ void SdlBackend::resume() {
     std::lock_guard guard(mutex_);
     pause_wanted_ = false;
   }
-  wake_.notify_one();
+  wake();
 }
 
 void SdlBackend::request_quit(QuitCause cause) {
   quit_.store(static_cast<std::uint8_t>(static_cast<std::uint8_t>(cause) + 1));
+  wake();
 }
 
 std::chrono::nanoseconds SdlBackend::sound_delay() const {
@@ -188,9 +219,11 @@ void SdlBackend::idle(const ServicePorts& ports) {
         leave_pause(ports.playback);
       }
     }
-    const GameClock::Duration wait = clock_.until_next_tick();
-    if (wait == GameClock::Duration::zero()) break;
-    wake_.wait_for(lock, std::min<GameClock::Duration>(wait, kQuitLookInterval));
+    const GameClock::Duration until_tick = clock_.until_next_tick();
+    if (until_tick == GameClock::Duration::zero()) break;
+    lock.unlock();
+    wait(until_tick);  // whatever comes meanwhile is taken on the next pass
+    lock.lock();
   }
   lock.unlock();
   move_clock(ports);

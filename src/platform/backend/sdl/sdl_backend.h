@@ -11,7 +11,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -101,6 +100,9 @@ class SdlBackend final : public Backend, public KeyArrivalPort {
   // Under mutex_: hands over what is due; true when idle is to return.
   bool take_arrivals(std::unique_lock<std::mutex>& lock, const ServicePorts& ports);
   void deliver_scheduled(const ServicePorts& ports, bool separate);
+  void wake();
+  // Without mutex_: sleeps until woken or `limit` has passed.
+  void wait(GameClock::Duration limit);
   void enter_pause();
   void leave_pause(const PlaybackPort& playback);
   [[noreturn]] void quit_now(QuitCause cause);
@@ -120,11 +122,13 @@ class SdlBackend final : public Backend, public KeyArrivalPort {
   std::size_t next_scheduled_ = 0;        // the first not yet handed over
   bool replaying_ = false;                // set before the game thread starts
 
-  QuitWord quit_{0};              // set by request_quit, taken at idle
-  std::mutex mutex_;              // guards the fields below
-  std::condition_variable wake_;  // a key, a pause or a resume came
-  std::vector<KeyPress> keys_;    // arrivals waiting for the next idle point
-  bool pause_wanted_ = false;     // between pause and resume
+  QuitWord quit_{0};  // set by request_quit, taken at idle
+  std::mutex mutex_;  // guards the fields below
+  // Wakes the game thread's wait: written for every key, pause, resume and quit
+  // request (a signal handler may write to it), read empty by the wait.
+  int wake_fd_ = -1;
+  std::vector<KeyPress> keys_;  // arrivals waiting for the next idle point
+  bool pause_wanted_ = false;   // between pause and resume
 };
 
 }  // namespace lh
