@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -36,6 +37,17 @@ TEST(TraceFormat, SinglesHaveNineSignificantDigits) {
   }
 }
 
+TEST(TraceFormat, EverySixteenBitIntegerIsWrittenAsToCharsWritesIt) {
+  for (int value = -32768; value <= 32767; ++value) {
+    char expected[8];
+    char written[8];
+    const char* expected_end = std::to_chars(expected, expected + sizeof expected, value).ptr;
+    const char* written_end = write_int16(written, static_cast<int16>(value));
+    ASSERT_EQ(std::string_view(written, static_cast<std::size_t>(written_end - written)),
+              std::string_view(expected, static_cast<std::size_t>(expected_end - expected)));
+  }
+}
+
 TEST(TraceFormat, EachByteIsTheCharacterOfItsCode) {
   const struct {
     std::string bytes;
@@ -47,6 +59,7 @@ TEST(TraceFormat, EachByteIsTheCharacterOfItsCode) {
       {"say \"hi\" \\ ok", R"("say \"hi\" \\ ok")"},
       {"\n\r\t\x1b", R"("\u000a\u000d\u0009\u001b")"},
       {"\x7f\x80\xb2\xff", R"("\u007f\u0080\u00b2\u00ff")"},
+      {"A\001BC\"D\\", R"("A\u0001BC\"D\\")"},  // runs of plain bytes between the others
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);

@@ -1,5 +1,6 @@
 #include "app/simulator/trace_writer.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -10,6 +11,30 @@ namespace {
 
 constexpr int kSingleDigits = 9;  // significant digits that identify every single
 constexpr std::string_view kHexDigits = "0123456789abcdef";
+
+// "00", "01", ... "99": two digits at a time.
+constexpr std::array<char, 200> make_digit_pairs() {
+  std::array<char, 200> pairs{};
+  for (std::size_t n = 0; n < 100; ++n) {
+    pairs[2 * n] = static_cast<char>('0' + n / 10);
+    pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
+  }
+  return pairs;
+}
+constexpr std::array<char, 200> kDigitPairs = make_digit_pairs();  // see make_digit_pairs
+
+char* write_pair(char* out, unsigned n) {
+  std::memcpy(out, &kDigitPairs[2 * n], 2);
+  return out + 2;
+}
+
+// Bytes a JSON string holds as they stand: printable ASCII but the quote and backslash.
+constexpr std::array<bool, 256> make_plain_bytes() {
+  std::array<bool, 256> plain{};
+  for (std::size_t b = 0x20; b < 0x7f; ++b) plain[b] = b != '"' && b != '\\';
+  return plain;
+}
+constexpr std::array<bool, 256> kPlainBytes = make_plain_bytes();  // see make_plain_bytes
 
 constexpr std::size_t kIntegerRoom = 24;  // the widest 64-bit integer with its sign
 constexpr std::size_t kSingleRoom = 32;   // "-1.17549435e-38" and more to spare
@@ -39,7 +64,8 @@ void append_key(RecordBuffer& out, const char (&key)[N]) {
 template <std::size_t K>
 void append_field(RecordBuffer& out, const char (&key)[K], int16 value) {
   append_key(out, key);
-  append_integer(out, value);
+  constexpr std::size_t kWidestInt16 = 6;  // "-32768"
+  out.wrote(write_int16(out.room(kWidestInt16), value));
 }
 
 template <std::size_t K>
@@ -63,7 +89,7 @@ void append_field(RecordBuffer& out, const char (&key)[K], const OneBased<int16,
   *p++ = '[';
   for (int i = 1; i <= N; ++i) {
     if (i > 1) *p++ = ',';
-    p = std::to_chars(p, p + kWidestInt16, values(i)).ptr;
+    p = write_int16(p, values(i));
   }
   *p++ = ']';
   out.wrote(p);
@@ -104,6 +130,28 @@ std::string_view event_name(GameEvent event) {
   return "unknown";
 }
 
+char* write_int16(char* out, int16 value) {
+  unsigned v = static_cast<unsigned>(value);
+  if (value < 0) {
+    *out++ = '-';
+    v = 0u - v;  // the magnitude, 32768 included
+  }
+  if (v < 10) {
+    *out++ = static_cast<char>('0' + v);
+    return out;
+  }
+  if (v < 100) return write_pair(out, v);
+  if (v < 1000) {
+    *out++ = static_cast<char>('0' + v / 100);
+    return write_pair(out, v % 100);
+  }
+  if (v >= 10000) {
+    *out++ = static_cast<char>('0' + v / 10000);
+    v %= 10000;
+  }
+  return write_pair(write_pair(out, v / 100), v % 100);
+}
+
 void append_single(RecordBuffer& out, single value) {
   if (!std::isfinite(value)) {
     out.put_literal("null");  // JSON has no infinities; the game's values are always finite
@@ -120,12 +168,18 @@ void append_json_bytes(RecordBuffer& out, std::string_view bytes) {
   constexpr std::size_t kWidestByte = 6;  // \u00bb
   char* p = out.room(bytes.size() * kWidestByte + 2);
   *p++ = '"';
-  for (const char c : bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    // A run of bytes that stand as they are is copied at once: most strings are one.
+    std::size_t end = i;
+    while (end < bytes.size() && kPlainBytes[static_cast<unsigned char>(bytes[end])]) ++end;
+    std::memcpy(p, bytes.data() + i, end - i);
+    p += end - i;
+    i = end;
+    if (i == bytes.size()) break;
+    const char c = bytes[i];
     const auto b = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
       *p++ = '\\';
-      *p++ = c;
-    } else if (b >= 0x20 && b < 0x7f) {
       *p++ = c;
     } else {
       std::memcpy(p, "\\u00", 4);

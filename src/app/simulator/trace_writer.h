@@ -19,6 +19,11 @@ std::string_view event_name(GameEvent event);
 // single), shortest form: 0.0166999996, 43200, 1.00000002e-05.
 void append_single(RecordBuffer& out, single value);
 
+// A 16-bit integer in decimal, exactly as std::to_chars writes it (at most six
+// characters, "-32768"), from a table of digit pairs: most of a frame record's numbers
+// are star positions. Returns the end of what it wrote.
+char* write_int16(char* out, int16 value);
+
 // A byte string as a JSON string, each byte b standing for the character U+00bb:
 // printable ASCII as it is (with \" and \\), every other byte as \u00bb.
 void append_json_bytes(RecordBuffer& out, std::string_view bytes);
