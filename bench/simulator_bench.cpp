@@ -1,6 +1,7 @@
 // The simulator as its program runs it: a whole flight from distance 0 to the escape,
 // its keys given up front the way --keys gives them, with and without the JSON Lines
-// trace (target: at least 20,000 frames per second), and the cost of one frame record.
+// trace (targets: at least 500,000 frames per second without it, 250,000 with it), and
+// the cost of one frame record.
 // The keys are the autopilot's, recorded once before timing. The peak resident memory
 // of the benchmark process is reported too; bench/simulator_memory.sh measures the
 // program itself.

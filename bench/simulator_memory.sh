@@ -1,6 +1,6 @@
 #!/bin/sh
 # Peak memory of lunar-hopper-sim flying the whole flight to the escape (target: at
-# most 20 MB), with and without the trace, and with every output of runs ten times
+# most 10 MB for any run with any options), with and without the trace, and with every output of runs ten times
 # apart in length (the peak must not grow with the run). The flight's keys are the
 # autopilot's, printed by the simulator benchmark.
 #   bench/simulator_memory.sh [BUILD_DIR]     (default: build/default)
@@ -32,8 +32,8 @@ short=$(run_peak_kb 20000)
 long=$(run_peak_kb 200000)
 echo "peak resident memory with --trace, --wav and --screen: $short kB for 20000 ticks," \
   "$long kB for 200000 ticks"
-limit_kb=20480
+limit_kb=10240
 [ "$plain" -le "$limit_kb" ] && [ "$traced" -le "$limit_kb" ] && [ "$long" -le "$limit_kb" ] || {
-  echo "simulator_memory: above the 20 MB target" >&2
+  echo "simulator_memory: above the 10 MB target" >&2
   exit 1
 }
