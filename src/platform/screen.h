@@ -113,6 +113,10 @@ class Screen final : public PicturePort {
   }
   // Turns the ring so that stored row `top` shows as row 1.
   void set_window_top(int top);
+  // The painted-glyph mark of the cell whose stored text row begins at `row_start`.
+  std::uint16_t& painted_mark(std::size_t row_start, int column) {
+    return painted_[row_start / (kCellSize * kCellSize) + static_cast<std::size_t>(column - 1)];
+  }
   // The pixels as shown, from the top: the ring's rows from the window's first on.
   void copy_shown_pixels(Raster& out) const;
   // Pixels (screen_graphics.cpp).
@@ -127,8 +131,13 @@ class Screen final : public PicturePort {
   Raster raster_{};
   int window_top_ = 0;  // the stored text row (0..23) that shows as row 1
   std::array<std::size_t, kRows> text_row_start_{};  // where each text row begins in raster_
-  mutable Raster shown_{};                           // what raster() last handed out
-  std::array<std::uint8_t, 16> palette_{};           // attribute -> display colour 0..15
+  // For each cell as stored, the glyph and attribute painted into it last when no pixel
+  // of it has been written since (kPainted | attribute << 8 | code), otherwise 0: the
+  // status line repaints mostly what it shows already, and such a cell is left as it is.
+  static constexpr std::uint16_t kPainted = 0x8000;
+  std::array<std::uint16_t, kRows * kGraphicsColumns> painted_{};
+  mutable Raster shown_{};                  // what raster() last handed out
+  std::array<std::uint8_t, 16> palette_{};  // attribute -> display colour 0..15
   // The characters of the text-only mode, kRows rows of kMaxTextWidth cells.
   std::array<TextCell, kMaxTextWidth * kRows> cells_{};
   int mode_ = kModeText;     // the mode shown; the host starts in its text mode

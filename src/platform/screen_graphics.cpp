@@ -33,6 +33,7 @@ std::uint8_t Screen::pixel_attribute(int colour) const {
 void Screen::plot(int x, int y, std::uint8_t attribute) {
   if (!in_viewport(x, y)) return;
   raster_[pixel_row_start(y) + static_cast<std::size_t>(x)] = attribute;
+  painted_mark(text_row_start_[static_cast<std::size_t>(y / kCellSize)], x / kCellSize + 1) = 0;
 }
 
 void Screen::set_pixel(int16 x, int16 y, int16 colour) {

@@ -82,8 +82,15 @@ void Screen::paint_cell(int row, int column, std::uint8_t code, std::uint8_t att
     return;
   }
   // The whole cell is replaced: glyph pixels in the attribute, the rest attribute 0.
+  // A cell that holds just that already stays as it is.
+  const std::size_t row_start = text_row_start_[static_cast<std::size_t>(row - 1)];
+  const auto mark = static_cast<std::uint16_t>(kPainted | attribute << 8 | code);
+  std::uint16_t& painted = painted_mark(row_start, column);
+  if (painted == mark) return;
+  painted = mark;
   const std::uint64_t colour_bytes = attribute * 0x0101010101010101ull;
-  std::uint8_t* pixels = text_row_pixels(row) + static_cast<std::size_t>(column - 1) * kCellSize;
+  std::uint8_t* pixels =
+      raster_.data() + row_start + static_cast<std::size_t>(column - 1) * kCellSize;
   for (const std::uint64_t mask : kGlyphMasks[code]) {
     const std::uint64_t row_pixels = mask & colour_bytes;
     std::memcpy(pixels, &row_pixels, sizeof row_pixels);
@@ -98,8 +105,10 @@ void Screen::clear_rows(int first_row, int last_row) {
     return;
   }
   for (int row = first_row; row <= last_row; ++row) {
-    std::uint8_t* pixels = text_row_pixels(row);
-    std::fill(pixels, pixels + kCellRowBytes, std::uint8_t{0});
+    const std::size_t row_start = text_row_start_[static_cast<std::size_t>(row - 1)];
+    std::fill_n(raster_.begin() + static_cast<std::ptrdiff_t>(row_start), kCellRowBytes,
+                std::uint8_t{0});
+    std::fill_n(&painted_mark(row_start, 1), kGraphicsColumns, std::uint16_t{0});
   }
 }
 

@@ -425,6 +425,72 @@ TEST_F(ScreenPrint, CellCharRecognisesGlyphsFromPixels) {
 
 // Every code that prints as a glyph reads back as itself in every colour and on
 // every row; codes drawing the blank glyph read 32; nothing reads 0.
+// Printing a glyph again where it stands replaces the whole cell once more, whatever
+// wrote into the cell's pixels in between: each case ends with the cell (20, 10)
+// exactly as on a screen where the glyph was printed once into a blank cell.
+TEST_F(ScreenPrint, PrintingAGlyphAgainRestoresItsCellAfterAnyOtherWrite) {
+  struct Case {
+    const char* name;
+    std::function<void()> between;  // after "V" in colour 3 is printed at (20, 10)
+  };
+  const auto print_ship = [&](int row) {
+    screen.locate(static_cast<int16>(row), 10);
+    screen.set_colour(3);
+    screen.print_text("V", false);
+  };
+  const auto scroll = [&] {
+    screen.locate(25, 1);
+    screen.print_text("", true);
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [] {}},
+      {"a star pixel", [&] { screen.set_pixel(75, 155, 11); }},
+      {"a black pixel on the glyph", [&] { screen.set_pixel(76, 157, 0); }},
+      {"a circle", [&] { screen.draw_circle(76, 156, 3.0f, 12); }},
+      {"another colour",
+       [&] {
+         screen.set_colour(5);
+         screen.locate(20, 10);
+         screen.print_text("V", false);
+       }},
+      {"a blank",
+       [&] {
+         screen.locate(20, 10);
+         screen.print_text(" ", false);
+       }},
+      {"a clear", [&] { screen.clear(); }},
+      {"a form feed", [&] { screen.print_text("\x0c", false); }},
+      {"scrolled off the top and back in as the blank row 24",
+       [&] {
+         for (int i = 0; i < 20; ++i) scroll();  // row 20 to the top, then off it
+         print_ship(24);                         // the ring's row that held it
+         for (int i = 0; i < 4; ++i) scroll();
+       }},
+  };
+  // The cell's 64 attributes, row by row.
+  const auto cell_pixels = [](const Screen& on) {
+    std::vector<int> pixels;
+    for (int y = 152; y < 160; ++y) {
+      for (int x = 72; x < 80; ++x) pixels.push_back(pixel(on, x, y));
+    }
+    return pixels;
+  };
+  screen_test::ScreenFixture reference;
+  reference.screen.locate(20, 10);
+  reference.screen.set_colour(3);
+  reference.screen.print_text("V", false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen.clear();
+    print_ship(20);
+    c.between();
+    print_ship(20);
+    EXPECT_EQ(screen.cell_char(20, 10), 'V');
+    EXPECT_EQ(cell_pixels(screen), cell_pixels(reference.screen));
+  }
+  EXPECT_TRUE(events.failures.empty());
+}
+
 TEST_F(ScreenPrint, EveryGlyphReadsBackAsItsCode) {
   const std::string control = "\x07\x09\x0a\x0b\x0c\x0d\x1c\x1d\x1e\x1f";
   for (int code = 0; code < 256; ++code) {
