@@ -2,13 +2,13 @@
 
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <fstream>
 #include <optional>
 #include <sstream>
 
 #include "platform/clock_random.h"
+#include "platform/text_values.h"
 
 #ifndef LH_GAME_VERSION
 #error "LH_GAME_VERSION names the game's version; the build defines it"
@@ -47,7 +47,7 @@ Visitor(Ts...) -> Visitor<Ts...>;
 
 // A piece of a line in quotes, for a message; bytes outside printable ASCII as \xNN,
 // so that the message stays one readable line whatever the file holds.
-std::string quoted(std::string_view text) {
+std::string quoted_escaped(std::string_view text) {
   std::string out = "\"";
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
@@ -110,21 +110,15 @@ std::vector<std::string_view> fields_of(std::string_view line) {
 // Plain decimal digits without leading zeros, at most `most`: one way to write each
 // number, so that a demo reads back only from the very text it was written as.
 std::optional<std::uint64_t> number_of(std::string_view text, std::uint64_t most) {
-  std::uint64_t value = 0;
-  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
   if (text.size() > 1 && text.front() == '0') return std::nullopt;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end != text.data() + text.size() || value > most) {
-    return std::nullopt;
-  }
-  return value;
+  return decimal_value(text, most);
 }
 
 std::uint64_t field_number(const LineReader& lines, std::string_view text, std::string_view what,
                            std::uint64_t most) {
   const auto value = number_of(text, most);
   if (!value) {
-    lines.fail(std::string(what) + " " + quoted(text) + " is not a number from 0 to " +
+    lines.fail(std::string(what) + " " + quoted_escaped(text) + " is not a number from 0 to " +
                std::to_string(most));
   }
   return *value;
@@ -132,7 +126,8 @@ std::uint64_t field_number(const LineReader& lines, std::string_view text, std::
 
 DemoMoment moment_of(const LineReader& lines, std::string_view text) {
   const auto dot = text.find('.');
-  if (dot == std::string_view::npos) lines.fail("moment " + quoted(text) + " is not TICK.ARRIVAL");
+  if (dot == std::string_view::npos)
+    lines.fail("moment " + quoted_escaped(text) + " is not TICK.ARRIVAL");
   return {.tick = field_number(lines, text.substr(0, dot), "tick", UINT64_MAX),
           .arrival = static_cast<std::uint32_t>(
               field_number(lines, text.substr(dot + 1), "arrival", UINT32_MAX))};
@@ -151,7 +146,7 @@ QuitRequest quit_of(const LineReader& lines, std::string_view name) {
   for (const auto& [kind, known] : kQuitNames) {
     if (known == name) return {kind};
   }
-  lines.fail("quit kind " + quoted(name) + " is not escape, close or signal");
+  lines.fail("quit kind " + quoted_escaped(name) + " is not escape, close or signal");
 }
 
 // One event line; throws for anything else.
@@ -159,9 +154,10 @@ DemoEvent event_of(const LineReader& lines, std::string_view line) {
   const std::vector<std::string_view> fields = fields_of(line);
   const std::string_view kind = fields.front();
   const std::size_t wanted = kind == "key" ? 5 : kind == "quit" ? 3 : kind == "pause" ? 2 : 0;
-  if (wanted == 0) lines.fail("unknown line " + quoted(line));
+  if (wanted == 0) lines.fail("unknown line " + quoted_escaped(line));
   if (fields.size() != wanted) {
-    lines.fail(quoted(kind) + " takes " + std::to_string(wanted - 1) + " fields: " + quoted(line));
+    lines.fail(quoted_escaped(kind) + " takes " + std::to_string(wanted - 1) +
+               " fields: " + quoted_escaped(line));
   }
   DemoEvent event{.at = moment_of(lines, fields[1]), .what = PauseRequest{}};
   if (kind == "key") event.what = key_of(lines, fields);
@@ -174,7 +170,8 @@ std::string_view header_value(LineReader& lines, std::string_view name) {
   const std::string_view line = lines.next("the " + std::string(name) + " line");
   if (line.size() <= name.size() || line.substr(0, name.size()) != name ||
       line[name.size()] != ' ') {
-    lines.fail("expected " + quoted(std::string(name) + " ...") + ", found " + quoted(line));
+    lines.fail("expected " + quoted_escaped(std::string(name) + " ...") + ", found " +
+               quoted_escaped(line));
   }
   return line.substr(name.size() + 1);
 }
@@ -227,19 +224,19 @@ Demo read_demo(std::string_view text) {
   }
   const std::string_view version = first.substr(kMagic.size() + 1);
   if (version != std::to_string(kDemoFormatVersion)) {
-    throw DemoError("demo file format version " + quoted(version) + "; this game reads version " +
-                    std::to_string(kDemoFormatVersion));
+    throw DemoError("demo file format version " + quoted_escaped(version) +
+                    "; this game reads version " + std::to_string(kDemoFormatVersion));
   }
   demo.game_version = std::string(header_value(lines, "game"));
   if (demo.game_version != game_version()) {
-    throw DemoError("recorded by game version " + quoted(demo.game_version) + "; this is version " +
-                    quoted(game_version()));
+    throw DemoError("recorded by game version " + quoted_escaped(demo.game_version) +
+                    "; this is version " + quoted_escaped(game_version()));
   }
   demo.start_tick = static_cast<std::uint32_t>(
       field_number(lines, header_value(lines, "start"), "start tick", kTicksPerDay - 1));
   const std::string_view mode = header_value(lines, "sixteen-colour");
   if (mode != "shown" && mode != "refused") {
-    lines.fail("sixteen-colour " + quoted(mode) + " is not shown or refused");
+    lines.fail("sixteen-colour " + quoted_escaped(mode) + " is not shown or refused");
   }
   demo.sixteen_colour_refused = mode == "refused";
 

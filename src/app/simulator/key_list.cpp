@@ -1,9 +1,10 @@
 #include "app/simulator/key_list.h"
 
 #include <array>
-#include <charconv>
 #include <stdexcept>
 #include <string>
+
+#include "platform/text_values.h"
 
 namespace lh {
 namespace {
@@ -17,10 +18,6 @@ constexpr std::array<std::pair<std::string_view, std::uint8_t>, 5> kModifiers{{
     {"capslock", kCapsLock},
 }};
 
-std::string quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
-}
-
 }  // namespace
 
 std::optional<std::uint8_t> modifier_bit(std::string_view name) {
@@ -28,14 +25,6 @@ std::optional<std::uint8_t> modifier_bit(std::string_view name) {
     if (modifier == name) return bit;
   }
   return std::nullopt;
-}
-
-std::optional<std::uint64_t> parse_count(std::string_view text) {
-  std::uint64_t value = 0;
-  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-  return value;
 }
 
 TimedKey parse_key_press(std::string_view item) {
@@ -46,7 +35,7 @@ TimedKey parse_key_press(std::string_view item) {
   // TICK, or TICK.N for the n-th separate arrival within the tick.
   const std::string_view moment = item.substr(0, colon);
   const std::string_view tick_text = moment.substr(0, moment.find('.'));
-  const auto tick = parse_count(tick_text);
+  const auto tick = decimal_value(tick_text);
   if (!tick) {
     throw std::invalid_argument("key press " + quoted(item) + ": " + quoted(tick_text) +
                                 " is not a tick number");
@@ -54,7 +43,7 @@ TimedKey parse_key_press(std::string_view item) {
   std::uint64_t arrival = 0;
   if (tick_text.size() < moment.size()) {
     const std::string_view arrival_text = moment.substr(tick_text.size() + 1);
-    const auto count = parse_count(arrival_text);
+    const auto count = decimal_value(arrival_text);
     if (!count || *count > UINT32_MAX) {
       throw std::invalid_argument("key press " + quoted(item) + ": " + quoted(arrival_text) +
                                   " is not an arrival number");

@@ -40,7 +40,4 @@ using NamedTimedKey = std::pair<std::uint64_t, std::string>;
 // std::invalid_argument for an empty name or one holding a comma, which could not be.
 std::string format_key_list(const std::vector<NamedTimedKey>& items);
 
-// A decimal count without sign (for ticks), or empty when the text is not one.
-std::optional<std::uint64_t> parse_count(std::string_view text);
-
 }  // namespace lh

@@ -10,6 +10,7 @@
 #include "app/simulator/key_list.h"
 #include "app/standard_streams.h"
 #include "platform/pc_timer.h"
+#include "platform/text_values.h"
 
 namespace lh {
 namespace {
@@ -21,10 +22,6 @@ constexpr std::uint64_t kHundredthsPerSecond = 100;
 
 static_assert(clock_ticks_in(kHundredthsPerDay - 1, kHundredthsPerSecond) == kTicksPerDay - 1,
               "the last hundredth of the day is the day's last tick");
-
-std::string quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
-}
 
 // A message for standard error: the program's name, then the fault on one line, with
 // whatever the command line held shown escaped.
@@ -42,7 +39,7 @@ int two_digits(std::string_view text, std::size_t at) {
 }
 
 int16 parse_checkpoint(std::string_view text) {
-  const auto value = parse_count(text);
+  const auto value = decimal_value(text);
   for (const int16 checkpoint : kCheckpoints) {
     if (value && *value == static_cast<std::uint64_t>(checkpoint)) return checkpoint;
   }
@@ -51,7 +48,7 @@ int16 parse_checkpoint(std::string_view text) {
 }
 
 std::uint64_t parse_tick_limit(std::string_view text) {
-  const auto value = parse_count(text);
+  const auto value = decimal_value(text);
   if (!value) throw std::invalid_argument("--ticks: " + quoted(text) + " is not a tick number");
   return *value;
 }
@@ -116,7 +113,7 @@ std::pair<std::uint64_t, std::string> parse_screen_request(std::string_view text
   if (colon == std::string_view::npos) {
     throw std::invalid_argument("--screen: " + quoted(text) + " is not TICK:FILE");
   }
-  const auto tick = parse_count(text.substr(0, colon));
+  const auto tick = decimal_value(text.substr(0, colon));
   if (!tick) {
     throw std::invalid_argument("--screen: " + quoted(text.substr(0, colon)) +
                                 " is not a tick number");

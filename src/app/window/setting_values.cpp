@@ -2,11 +2,12 @@
 
 #include <SDL_keyboard.h>
 
-#include <charconv>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
 #include "platform/pc_key_names.h"
+#include "platform/text_values.h"
 
 namespace lh {
 namespace {
@@ -14,16 +15,10 @@ namespace {
 constexpr PixelSize kSmallestWindow{320, 240};  // the raster's width at 4:3
 constexpr int kLargestWindowSide = 16384;       // beyond any display
 
-std::string quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
-}
-
 std::optional<int> whole_number(std::string_view text) {
-  int value = 0;
-  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-  return value;
+  const auto value = decimal_value(text, std::numeric_limits<int>::max());
+  if (!value) return std::nullopt;
+  return static_cast<int>(*value);
 }
 
 }  // namespace

@@ -1,14 +1,12 @@
 #include "platform/backend/sdl/no_display.h"
 
+#include "platform/text_values.h"
+
 namespace lh {
 namespace {
 
 bool set(const char* variable) {
   return variable != nullptr && *variable != '\0';
-}
-
-std::string quoted(const char* text) {
-  return "\"" + std::string(text) + "\"";
 }
 
 }  // namespace
