@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -139,6 +140,52 @@ constexpr PcKeyPosition prefixed_key(std::uint8_t scan) {
 // compile.)
 constexpr PcKeyPosition us_key_at(char c) {
   return plain_key(us_key_typing(c).value().scan);
+}
+
+// The shift and lock keys (either Shift, Ctrl or Alt, and the three locks): they change
+// the shift state and never reach the keyboard buffer themselves.
+constexpr bool is_shift_or_lock_key(PcKeyPosition key) {
+  switch (key.scan) {
+    case kScanLeftShift:
+    case kScanRightShift:
+    case kScanLeftCtrl:
+    case kScanLeftAlt:
+    case kScanCapsLock:
+    case kScanNumLock:
+    case kScanScrollLock:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The character of a key of the numeric keypad under the shift state: its digits and
+// point only while Num Lock (or Shift against it) says so, otherwise they are the cursor
+// and editing keys they are named after and type none; its operators and Enter always
+// type theirs. None for any other key.
+constexpr int keypad_character(PcKeyPosition key, std::uint8_t shift) {
+  const bool shifted = (shift & (kShiftLeft | kShiftRight)) != 0;
+  const bool digits = ((shift & kNumLock) != 0) != shifted;
+  if (key.extended) {
+    if (key.scan == kScanEnter) return kCharEnter;
+    if (key.scan == us_key_at('/').scan) return '/';
+    return kNoCharacter;
+  }
+  for (std::size_t at = 0; at < kKeypadDigitScans.size(); ++at) {
+    if (kKeypadDigitScans[at] == key.scan) return digits ? "1234567890"[at] : kNoCharacter;
+  }
+  switch (key.scan) {
+    case kScanDelete:
+      return digits ? '.' : kNoCharacter;
+    case kScanKeypadStar:
+      return '*';
+    case kScanKeypadMinus:
+      return '-';
+    case kScanKeypadPlus:
+      return '+';
+    default:
+      return kNoCharacter;
+  }
 }
 
 }  // namespace lh

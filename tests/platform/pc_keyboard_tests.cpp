@@ -50,5 +50,52 @@ TEST(UsKeyTyping, EveryPrintableCharacterHasOneKeyHalf) {
   EXPECT_EQ(us_shifted('\xE9'), '\xE9');
 }
 
+// The keypad by its PC positions: the digits and point follow Num Lock, Shift turning it
+// over; the operators and the prefixed Enter and "/" type theirs whatever the state; the
+// cursor block and the main keyboard's "/" are not the keypad.
+TEST(KeypadCharacter, DigitsFollowNumLockAndShiftOperatorsAlwaysType) {
+  constexpr std::uint8_t kShifted = kShiftLeft;
+  constexpr std::uint8_t kLocked = kNumLock;
+  constexpr std::uint8_t kBoth = kNumLock | kShiftRight;
+  const struct {
+    PcKeyPosition key;
+    std::uint8_t shift;
+    int character;
+  } cases[] = {
+      {plain_key(kScanEnd), 0, kNoCharacter},
+      {plain_key(kScanEnd), kLocked, '1'},
+      {plain_key(kScanEnd), kShifted, '1'},
+      {plain_key(kScanEnd), kBoth, kNoCharacter},
+      {plain_key(kScanInsert), kLocked, '0'},
+      {plain_key(kScanPageUp), kLocked, '9'},
+      {plain_key(kScanDelete), kLocked, '.'},
+      {plain_key(kScanDelete), 0, kNoCharacter},
+      {plain_key(kScanKeypadStar), 0, '*'},
+      {plain_key(kScanKeypadMinus), kBoth, '-'},
+      {plain_key(kScanKeypadPlus), 0, '+'},
+      {prefixed_key(kScanEnter), 0, kCharEnter},
+      {prefixed_key(us_key_at('/').scan), kLocked, '/'},
+      {prefixed_key(kScanUp), kLocked, kNoCharacter},
+      {us_key_at('/'), 0, kNoCharacter},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int{c.key.scan} << (c.key.extended ? " prefixed" : "")
+                                    << " shift " << int{c.shift});
+    EXPECT_EQ(keypad_character(c.key, c.shift), c.character);
+  }
+}
+
+TEST(ShiftOrLockKey, BothShiftsCtrlsAltsAndTheThreeLocks) {
+  for (const PcKeyPosition key :
+       {plain_key(kScanLeftShift), plain_key(kScanRightShift), plain_key(kScanLeftCtrl),
+        prefixed_key(kScanLeftCtrl), plain_key(kScanLeftAlt), prefixed_key(kScanLeftAlt),
+        plain_key(kScanCapsLock), plain_key(kScanNumLock), plain_key(kScanScrollLock)}) {
+    EXPECT_TRUE(is_shift_or_lock_key(key)) << int{key.scan};
+  }
+  for (const PcKeyPosition key : {us_key_at('a'), plain_key(kScanEnter), prefixed_key(kScanUp)}) {
+    EXPECT_FALSE(is_shift_or_lock_key(key)) << int{key.scan};
+  }
+}
+
 }  // namespace
 }  // namespace lh

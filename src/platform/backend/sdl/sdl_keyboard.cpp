@@ -85,27 +85,6 @@ constexpr auto kPcPositions = [] {
   return positions;
 }();
 
-bool is_keypad_digit(SDL_Scancode code) {
-  return code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_0;
-}
-
-bool is_shift_or_lock_key(SDL_Scancode code) {
-  switch (code) {
-    case SDL_SCANCODE_LSHIFT:
-    case SDL_SCANCODE_RSHIFT:
-    case SDL_SCANCODE_LCTRL:
-    case SDL_SCANCODE_RCTRL:
-    case SDL_SCANCODE_LALT:
-    case SDL_SCANCODE_RALT:
-    case SDL_SCANCODE_CAPSLOCK:
-    case SDL_SCANCODE_NUMLOCKCLEAR:
-    case SDL_SCANCODE_SCROLLLOCK:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The code page 437 character of a Latin-1 character of the user's layout, or none.
 int cp437_of_latin1(int c) {
   const auto code = cp437_of_unicode(static_cast<char32_t>(c));
@@ -119,33 +98,6 @@ int us_key_of(SDL_Scancode code) {
   if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) return '1' + (code - SDL_SCANCODE_1);
   if (code == SDL_SCANCODE_0) return '0';
   return kNoCharacter;
-}
-
-// The character of a keypad key: digits and the point only while Num Lock (or Shift
-// against it) says so; otherwise the key is a cursor or editing key without one.
-int keypad_character(SDL_Scancode code, std::uint8_t shift) {
-  const bool shifted = (shift & (kShiftLeft | kShiftRight)) != 0;
-  const bool digits = ((shift & kNumLock) != 0) != shifted;
-  if (is_keypad_digit(code)) {
-    return digits ? (code == SDL_SCANCODE_KP_0 ? '0' : '1' + (code - SDL_SCANCODE_KP_1))
-                  : kNoCharacter;
-  }
-  switch (code) {
-    case SDL_SCANCODE_KP_PERIOD:
-      return digits ? '.' : kNoCharacter;
-    case SDL_SCANCODE_KP_DIVIDE:
-      return '/';
-    case SDL_SCANCODE_KP_MULTIPLY:
-      return '*';
-    case SDL_SCANCODE_KP_MINUS:
-      return '-';
-    case SDL_SCANCODE_KP_PLUS:
-      return '+';
-    case SDL_SCANCODE_KP_ENTER:
-      return kCharEnter;
-    default:
-      return kNoCharacter;
-  }
 }
 
 bool is_keypad(SDL_Scancode code) {
@@ -172,8 +124,8 @@ int character_of_key_code(int c, std::uint8_t shift) {
 }
 
 // The character a key types, from the layout's key code and the shift state.
-int key_character(const SDL_Keysym& key, std::uint8_t shift) {
-  if (is_keypad(key.scancode)) return keypad_character(key.scancode, shift);
+int key_character(const SDL_Keysym& key, PcKeyPosition position, std::uint8_t shift) {
+  if (is_keypad(key.scancode)) return keypad_character(position, shift);
   if ((shift & kAlt) != 0) return kNoCharacter;  // Alt+key: the scan code alone
   switch (key.sym) {
     case SDLK_ESCAPE:
@@ -213,16 +165,15 @@ std::uint8_t pc_shift_state(std::uint16_t mod) {
 }
 
 std::optional<KeyPress> pc_key_press(const SDL_Keysym& key) {
-  if (is_shift_or_lock_key(key.scancode)) return std::nullopt;
   const auto position = pc_key_position(key.scancode);
-  if (!position) return std::nullopt;
+  if (!position || is_shift_or_lock_key(*position)) return std::nullopt;
   const std::uint8_t shift = pc_shift_state(key.mod);
   KeyPress press;
   press.scan = position->scan;
   press.shift = position->extended ? static_cast<std::uint8_t>(shift | kExtended) : shift;
   // The separate cursor block and the other extended editing keys type nothing.
   const bool editing_key = position->extended && !is_keypad(key.scancode);
-  press.character = editing_key ? kNoCharacter : key_character(key, shift);
+  press.character = editing_key ? kNoCharacter : key_character(key, *position, shift);
   return press;
 }
 

@@ -98,16 +98,6 @@ std::optional<PcKeyPosition> pc_key_of(std::string_view code) {
   return std::nullopt;
 }
 
-bool is_shift_or_lock_key(std::string_view code) {
-  constexpr std::array<std::string_view, 9> kShiftAndLockKeys = {
-      "ShiftLeft", "ShiftRight", "ControlLeft", "ControlRight", "AltLeft",
-      "AltRight",  "CapsLock",   "NumLock",     "ScrollLock"};
-  for (std::string_view key : kShiftAndLockKeys) {
-    if (key == code) return true;
-  }
-  return false;
-}
-
 // The one Unicode code point of a UTF-8 text, or -1 when it holds none or several (a
 // key name such as "Shift" or "Dead").
 int single_code_point(std::string_view text) {
@@ -132,22 +122,6 @@ int single_code_point(std::string_view text) {
     point = (point << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
   }
   return point;
-}
-
-// The character of a keypad key: digits and the point only while Num Lock (or Shift
-// against it) says so; otherwise the key is a cursor or editing key without one.
-int keypad_character(std::string_view code, bool shifted, bool num_lock) {
-  const bool digits = num_lock != shifted;
-  if (const char digit = suffix_after(code, "Numpad"); digit >= '0' && digit <= '9') {
-    return digits ? digit : kNoCharacter;
-  }
-  if (code == "NumpadDecimal") return digits ? '.' : kNoCharacter;
-  if (code == "NumpadDivide") return '/';
-  if (code == "NumpadMultiply") return '*';
-  if (code == "NumpadSubtract") return '-';
-  if (code == "NumpadAdd") return '+';
-  if (code == "NumpadEnter") return kCharEnter;
-  return kNoCharacter;
 }
 
 // The character the layout gives a key, as the browser reports it (Shift and Caps
@@ -182,9 +156,8 @@ int layout_character(const WebKeyEvent& event, bool shifted) {
 }  // namespace
 
 std::optional<KeyPress> pc_key_press(const WebKeyEvent& event) {
-  if (is_shift_or_lock_key(event.code)) return std::nullopt;
   const auto position = pc_key_of(event.code);
-  if (!position) return std::nullopt;
+  if (!position || is_shift_or_lock_key(*position)) return std::nullopt;
   std::uint8_t shift = 0;
   // Either Shift key sets its own bit; the traps treat the two alike.
   if (event.shift_right) shift |= kShiftRight;
@@ -198,7 +171,7 @@ std::optional<KeyPress> pc_key_press(const WebKeyEvent& event) {
   press.scan = position->scan;
   press.shift = position->extended ? static_cast<std::uint8_t>(shift | kExtended) : shift;
   if (starts_with(event.code, "Numpad")) {
-    press.character = keypad_character(event.code, shifted, event.num_lock);
+    press.character = keypad_character(*position, shift);
   } else if (position->extended || event.alt) {
     // The separate cursor block and the other extended keys type nothing, and
     // Alt+key gives the scan code alone.
