@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -32,6 +33,17 @@ struct Picture {
   std::array<std::uint8_t, 16> palette{};  // attribute -> display colour 0..15 (RGBI set)
   DisplayMode mode = DisplayMode::text;
 };
+
+// The display colour (0..15) each attribute of a picture is seen in: its palette's, or
+// black throughout in the text mode, whose raster is not what the display shows.
+constexpr std::array<std::uint8_t, 16> shown_palette(const Picture& picture) {
+  std::array<std::uint8_t, 16> colours{};  // all black
+  if (picture.mode == DisplayMode::text) return colours;
+  for (std::size_t a = 0; a < colours.size(); ++a) {
+    colours[a] = static_cast<std::uint8_t>(picture.palette[a] & 15u);
+  }
+  return colours;
+}
 
 // Keys in: where a back end hands each key press or automatic repeat (the traps).
 class KeyArrivalPort {

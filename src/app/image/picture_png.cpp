@@ -10,10 +10,10 @@ PngImage picture_image(const Picture& picture) {
   image.width = kScreenWidth;
   image.height = kScreenHeight;
   image.palette = kRgbiColours;
-  image.samples.assign(picture.pixels.size(), 0);
-  if (picture.mode == DisplayMode::text) return image;  // the text mode shows black
+  image.samples.resize(picture.pixels.size());
+  const auto shown = shown_palette(picture);
   for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
-    image.samples[i] = static_cast<std::uint8_t>(picture.palette[picture.pixels[i] & 0xFu] & 0xFu);
+    image.samples[i] = shown[picture.pixels[i] & 0xFu];
   }
   return image;
 }

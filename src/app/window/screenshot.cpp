@@ -20,9 +20,9 @@ constexpr int kMostNamesInASecond = 99;  // screenshots taken within one second
 // The RGB colour of each raster pixel as the display shows it.
 std::array<std::uint32_t, kScreenWidth * kScreenHeight> raster_colours(const Picture& picture) {
   std::array<std::uint32_t, kScreenWidth * kScreenHeight> colours{};
-  if (picture.mode == DisplayMode::text) return colours;  // the text mode shows black
+  const auto shown = shown_palette(picture);
   for (std::size_t i = 0; i < colours.size(); ++i) {
-    colours[i] = kRgbiColours[picture.palette[picture.pixels[i] & 0xFu] & 0xFu];
+    colours[i] = kRgbiColours[shown[picture.pixels[i] & 0xFu]];
   }
   return colours;
 }

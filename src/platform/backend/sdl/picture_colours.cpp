@@ -10,7 +10,6 @@ namespace lh {
 namespace {
 
 constexpr std::uint32_t kOpaque = 0xFF000000;
-constexpr std::uint32_t kBlack = kOpaque;
 
 }  // namespace
 
@@ -19,10 +18,10 @@ std::uint32_t rgbi_colour(int display_colour) {
 }
 
 void picture_to_argb(const Picture& picture, int factor, std::uint32_t* out, int pitch_pixels) {
+  const auto shown = shown_palette(picture);
   std::array<std::uint32_t, 16> colour_of_attribute{};
   for (std::size_t a = 0; a < colour_of_attribute.size(); ++a) {
-    colour_of_attribute[a] =
-        picture.mode == DisplayMode::text ? kBlack : rgbi_colour(picture.palette[a]);
+    colour_of_attribute[a] = rgbi_colour(shown[a]);
   }
   const auto width = static_cast<std::size_t>(kScreenWidth * factor);
   const std::uint8_t* source = picture.pixels.data();
