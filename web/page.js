@@ -53,8 +53,8 @@
       picture.data.set(rgba);
       context.putImageData(picture, 0, 0);
     },
-    play(samples) {
-      speaker.play(samples);
+    play(at, samples, now) {
+      speaker.play(at, samples, now);
     },
     nextEvent() {
       return events.shift();

@@ -1,79 +1,103 @@
 "use strict";
-// The PC speaker in the browser: the game hands over the samples of each clock tick
-// as it leaves it; an AudioWorklet plays them from a ring buffer (a ScriptProcessorNode
-// where the browser has no worklets, as on a page served insecurely). The browser lets
-// sound start only after a user gesture, so the speaker starts on the first key press
-// or click; what the game rendered before then is dropped.
+// The PC speaker in the browser: at every idle point the game hands over what sounds
+// from the start of its tick on, by the game's own sample count; an AudioWorklet plays
+// it from a ring buffer (a ScriptProcessorNode where the browser has no worklets, as on
+// a page served insecurely) a short delay behind the game clock, a later span
+// replacing what an earlier one said about the same samples. The browser lets sound
+// start only after a user gesture, so the speaker starts on the first key press or
+// click; of what the game rendered before then, only its latest span is kept.
 
-// The ring of samples between the game and the audio output. Written out as source
-// text into the worklet too, so it names nothing outside itself.
+// The ring of samples between the game and the audio output, held by the game's sample
+// numbers. Written out as source text into the worklet too, so it names nothing
+// outside itself.
 function speakerRing() {
+  const kLoud = 0.01;  // louder than this is a tone, not silence or a filter's fading tail
   return class SampleRing {
-    // lead: frames of silence put before the first samples after the ring ran dry, so
-    // that a tick's samples arriving a little late do not cut the sound. limit: the
-    // most it holds; beyond, the oldest samples go, so that the sound never falls
-    // further behind the game.
-    constructor(lead, limit) {
-      this.buffer = new Float32Array(limit + lead + 8192);
-      this.lead = lead;
-      this.limit = limit;
-      this.start = 0;
-      this.size = 0;
-      this.playing = false;
+    // delay: frames the output stays behind the game clock. quietStep: how far out of
+    // step the output may fall before it steps back onto the game clock in silence;
+    // anywhere beyond hardStep. catchUp: how far back a tone the output went past in
+    // silence is still heard from its start.
+    constructor({ size, delay, quietStep, hardStep, catchUp }) {
+      this.buffer = new Float32Array(size);
+      Object.assign(this, { size, delay, quietStep, hardStep, catchUp });
+      this.clear();
     }
     clear() {
-      this.size = 0;
-      this.playing = false;
+      this.playing = false;  // following the game's samples, not waiting for them
+      this.next = 0;         // the game's sample the output plays next
+      this.end = 0;          // past the last sample known
+      this.quietSince = 0;   // the output has been silent from this sample on
     }
-    push(value) {
-      this.buffer[(this.start + this.size) % this.buffer.length] = value;
-      ++this.size;
+    loud(n) {
+      return n < this.end && Math.abs(this.buffer[n % this.size]) > kLoud;
     }
-    // Samples as signed 16-bit integers.
-    write(samples) {
-      if (!this.playing && this.size === 0) {
-        for (let i = 0; i < this.lead; ++i) this.push(0);
+    // Samples (signed 16-bit) for the game's samples from `at` on; `now`, the sample the
+    // game clock stands at, or null to keep the output's own pace (the test clock).
+    write(at, samples, now) {
+      const target = now === null ? null : now - this.delay;
+      if (!this.playing) {
+        this.next = Math.max(0, Math.round(target === null ? at : target));
+        this.quietSince = this.next;
+        this.playing = true;
+      } else if (target !== null) {
+        const off = Math.abs(this.next - target);
+        const quiet = this.quietSince <= this.next && !this.loud(Math.round(target));
+        if (off > this.hardStep || (off > this.quietStep && quiet)) {
+          this.next = Math.max(0, Math.round(target));
+          this.quietSince = this.next;
+        }
       }
-      this.playing = true;
-      for (let i = 0; i < samples.length; ++i) {
-        if (this.size === this.buffer.length) break;
-        this.push(samples[i] / 32768);
+      // A tone after silence that the output has already gone past (the game played it
+      // just as its tick began) is heard from its start, a little late, not cut short.
+      const from = Math.max(at, this.quietSince, this.next - this.catchUp);
+      for (let n = from; n < this.next && n < at + samples.length; ++n) {
+        if (Math.abs(samples[n - at]) > kLoud * 32768) {
+          this.next = n;
+          break;
+        }
       }
-      if (this.size > this.limit) {
-        const dropped = this.size - this.limit;
-        this.start = (this.start + dropped) % this.buffer.length;
-        this.size -= dropped;
+      const last = Math.min(at + samples.length, this.next + this.size);
+      for (let n = Math.max(at, this.next); n < last; ++n) {
+        this.buffer[n % this.size] = samples[n - at] / 32768;
       }
+      this.end = Math.max(this.next, last);
     }
-    // Fills `out`, with silence past the samples there are.
-    read(out) {
-      const n = Math.min(out.length, this.size);
-      for (let i = 0; i < n; ++i) out[i] = this.buffer[(this.start + i) % this.buffer.length];
-      out.fill(0, n);
-      this.start = (this.start + n) % this.buffer.length;
-      this.size -= n;
-      if (this.size === 0) this.playing = false;
+    // Fills `out`, with silence past the samples there are. Following the game clock,
+    // the output runs on through silence and waits for the next span to step back
+    // on; on its own pace it waits where the samples end.
+    read(out, following) {
+      for (let i = 0; i < out.length; ++i) {
+        const n = this.next + i;
+        out[i] = n < this.end ? this.buffer[n % this.size] : 0;
+        if (Math.abs(out[i]) > kLoud) this.quietSince = n + 1;
+      }
+      this.next = following ? this.next + out.length : Math.min(this.next + out.length, this.end);
+      if (following && this.next >= this.end) this.playing = false;
     }
   };
 }
 
 // The worklet's processor, also as source text: it plays the ring and, while a test
 // asks, sends back a copy of every block it outputs.
-function speakerProcessor(SampleRing, lead, limit) {
+function speakerProcessor(SampleRing, settings) {
   class SpeakerProcessor extends AudioWorkletProcessor {
     constructor() {
       super();
-      this.ring = new SampleRing(lead, limit);
+      this.ring = new SampleRing(settings);
+      this.following = false;  // the game sends where its clock stands
       this.tap = false;
       this.port.onmessage = ({ data }) => {
-        if (data.samples) this.ring.write(data.samples);
+        if (data.samples) {
+          this.following = data.now !== null;
+          this.ring.write(data.at, data.samples, data.now);
+        }
         if (data.clear) this.ring.clear();
         if ("tap" in data) this.tap = data.tap;
       };
     }
     process(inputs, outputs) {
       const out = outputs[0][0];
-      this.ring.read(out);
+      this.ring.read(out, this.following);
       if (this.tap) this.port.postMessage({ tapped: out.slice() });
       return true;
     }
@@ -82,14 +106,16 @@ function speakerProcessor(SampleRing, lead, limit) {
 }
 
 class Speaker {
-  static leadFrames = 1024;     // about 21 ms at 48 kHz: room for a late tick
-  static limitSeconds = 0.2;    // the most the sound may lag the game
+  static queueMarginSeconds = 0.003;  // room for the game to play a tick's notes as it begins
+  static ringFrames = 65536;          // over a second: far more than the game renders ahead
+  static tickFrames = 2637;           // a PC timer tick at 48 kHz, rounded up
 
   constructor(rate, onStarted) {
     this.rate = rate;           // Hz of the game's samples
     this.onStarted = onStarted; // the sound runs: the page drops its hint
     this.context = null;
-    this.send = null;           // hands one tick's samples to the output
+    this.send = null;           // hands a span of samples to the output
+    this.pending = null;        // the latest span, kept while the output starts
     this.tapped = [];           // blocks the output played, while tapping
     this.tapping = false;
     this.held = false;          // paused: the output stays suspended
@@ -109,19 +135,31 @@ class Speaker {
     const AudioContextClass = window.AudioContext || window.webkitAudioContext;
     if (!AudioContextClass) return;
     this.context = new AudioContextClass({ sampleRate: this.rate, latencyHint: "interactive" });
-    const limit = Math.round(Speaker.limitSeconds * this.context.sampleRate);
     // Resumed within the gesture itself: a page opened from a file may not resume later.
     const resumed = this.context.resume();
-    const ready = this.context.audioWorklet ? this.startWorklet(limit) : this.startProcessor(limit);
+    const ready = this.context.audioWorklet ? this.startWorklet() : this.startProcessor();
     Promise.all([resumed, ready])
       .then(() => { if (this.onStarted) this.onStarted(); })
       .catch((error) => console.error("no sound:", error));
   }
 
-  async startWorklet(limit) {
+  // The ring's settings for an output that renders `blockFrames` at a time: it stays
+  // behind the game clock by one block, the output's own buffer (the blocks it renders
+  // together) and the margin, so that the samples of a note the game plays as its tick
+  // begins are there before the output reaches them.
+  ringSettings(blockFrames) {
+    const rate = this.context.sampleRate;
+    const delay = blockFrames + Math.round(((this.context.baseLatency || 0) +
+                                            Speaker.queueMarginSeconds) * rate);
+    return { size: Speaker.ringFrames, delay, quietStep: delay, hardStep: 2 * Speaker.tickFrames,
+             catchUp: Speaker.tickFrames };
+  }
+
+  async startWorklet() {
     // The processor's source as a data: URL, which a page opened from a file may load
     // too (a blob: URL there has an opaque origin, which worklets refuse).
-    const source = `(${speakerProcessor})((${speakerRing})(), ${Speaker.leadFrames}, ${limit});`;
+    const settings = JSON.stringify(this.ringSettings(128));  // the worklet's render quantum
+    const source = `(${speakerProcessor})((${speakerRing})(), ${settings});`;
     await this.context.audioWorklet.addModule(
         "data:text/javascript;charset=utf-8," + encodeURIComponent(source));
     const node = new AudioWorkletNode(this.context, "lunar-hopper-speaker",
@@ -129,32 +167,49 @@ class Speaker {
     node.port.onmessage = ({ data }) => { if (data.tapped) this.tapped.push(data.tapped); };
     node.connect(this.context.destination);
     this.port = node.port;
-    this.send = (samples) => node.port.postMessage({ samples }, [samples.buffer]);
+    this.send = (at, samples, now) =>
+      node.port.postMessage({ at, samples, now }, [samples.buffer]);
   }
 
-  async startProcessor(limit) {
+  async startProcessor() {
+    const kBlockFrames = 1024;
     const SampleRing = speakerRing();
-    const ring = new SampleRing(Speaker.leadFrames, limit);
-    const node = this.context.createScriptProcessor(1024, 0, 1);
+    const ring = new SampleRing(this.ringSettings(kBlockFrames));
+    let following = false;
+    const node = this.context.createScriptProcessor(kBlockFrames, 0, 1);
     node.onaudioprocess = (event) => {
       const out = event.outputBuffer.getChannelData(0);
-      ring.read(out);
+      ring.read(out, following);
       if (this.tapping) this.tapped.push(out.slice());
     };
     node.connect(this.context.destination);
     this.port = { postMessage: (data) => { if (data.clear) ring.clear(); } };
-    this.send = (samples) => ring.write(samples);
+    this.send = (at, samples, now) => {
+      following = now !== null;
+      ring.write(at, samples, now);
+    };
   }
 
-  // One tick's samples (a view the caller reuses: copied here).
-  play(samples) {
-    if (!this.running) return;
-    this.send(this.resampled(samples));
+  // What sounds from the game's sample `at` on (a view the caller reuses: copied here),
+  // and the sample the game clock stands at (null on the test clock).
+  play(at, samples, now) {
+    const span = this.resampled(at, samples, now);
+    if (!this.running) {
+      this.pending = span;
+      return;
+    }
+    if (this.pending) {
+      const pending = this.pending;
+      this.pending = null;
+      this.send(pending.at, pending.samples, pending.now);
+    }
+    this.send(span.at, span.samples, span.now);
   }
 
   // Stops the sound at once: a pause is silent. Held, the output stops asking for
   // samples too, so that a paused or ended game costs no time at all.
   silence() {
+    this.pending = null;
     if (this.port) this.port.postMessage({ clear: true });
   }
   hold(held) {
@@ -174,15 +229,17 @@ class Speaker {
     if (this.port) this.port.postMessage({ tap: on });
   }
 
-  // The samples at the output's rate, should the browser have refused the game's.
-  resampled(samples) {
-    const outputRate = this.context.sampleRate;
-    if (outputRate === this.rate) return Int16Array.from(samples);
-    const step = this.rate / outputRate;
-    const out = [];
-    let position = this.phase || 0;
-    for (; position < samples.length; position += step) out.push(samples[Math.floor(position)]);
-    this.phase = position - samples.length;
-    return Int16Array.from(out);
+  // The span at the output's rate, should the browser have refused the game's: the
+  // nearest of the game's samples for each of the output's.
+  resampled(at, samples, now) {
+    const outputRate = this.context ? this.context.sampleRate : this.rate;
+    if (outputRate === this.rate) return { at, samples: Int16Array.from(samples), now };
+    const ratio = outputRate / this.rate;
+    const first = Math.ceil(at * ratio);
+    const out = new Int16Array(Math.max(0, Math.ceil((at + samples.length) * ratio) - first));
+    for (let m = 0; m < out.length; ++m) {
+      out[m] = samples[Math.min(samples.length - 1, Math.floor((first + m) / ratio) - at)];
+    }
+    return { at: first, samples: out, now: now === null ? null : now * ratio };
   }
 }

@@ -16,8 +16,11 @@ constexpr int kTextSize = 32;  // room for a KeyboardEvent's code or key, in UTF
 EM_JS(void, page_show, (const std::uint8_t* rgba), {
   Module.page.show(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4));
 });
-EM_JS(void, page_play, (const std::int16_t* samples, int count), {
-  Module.page.play(HEAP16.subarray(samples >> 1, (samples >> 1) + count));
+// now_sample is NaN on the test clock.
+EM_JS(void, page_play, (double first_sample, const std::int16_t* samples, int count,
+                        double now_sample), {
+  Module.page.play(first_sample, HEAP16.subarray(samples >> 1, (samples >> 1) + count),
+                   Number.isNaN(now_sample) ? null : now_sample);
 });
 // Fills code and key (UTF-8) and the flags of the oldest happening; returns its kind
 // plus one, or 0 when none is waiting.
@@ -58,8 +61,10 @@ void JsPage::show(const std::uint8_t* rgba) {
   page_show(rgba);
 }
 
-void JsPage::play(const std::int16_t* samples, std::size_t count) {
-  page_play(samples, static_cast<int>(count));
+void JsPage::play(std::uint64_t first_sample, const std::int16_t* samples, std::size_t count,
+                  std::optional<double> now_sample) {
+  page_play(static_cast<double>(first_sample), samples, static_cast<int>(count),
+            now_sample.value_or(NAN));
 }
 
 std::optional<PageEvent> JsPage::next_event() {

@@ -11,7 +11,8 @@ namespace lh {
 class JsPage final : public WebPage {
  public:
   void show(const std::uint8_t* rgba) override;
-  void play(const std::int16_t* samples, std::size_t count) override;
+  void play(std::uint64_t first_sample, const std::int16_t* samples, std::size_t count,
+            std::optional<double> now_sample) override;
   std::optional<PageEvent> next_event() override;
   void wait(std::chrono::nanoseconds timeout) override;
   void paused_changed(bool paused) override;

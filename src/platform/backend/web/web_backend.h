@@ -1,7 +1,9 @@
 // The back end of the game in a browser tab: the game clock paced by the browser's
 // clock (one tick per idle point, as everywhere), the picture shown on a canvas at
 // every idle point, keys handed to the traps as they arrive, and the speaker's samples
-// rendered on the game clock and passed to the page's audio output. The Pause key and
+// rendered at every idle point from the note queue's preview, from the start of the
+// current tick on, and passed to the page's audio output, which plays them a short
+// delay behind the game clock: a note starts at its tick, as in the window. The Pause key and
 // a hidden tab pause the game; the next key press resumes it and is swallowed.
 //
 // There are no threads: the game's idle hands the browser control (the page's wait),
@@ -19,13 +21,19 @@
 #include "platform/backend/common/game_clock.h"
 #include "platform/backend/web/web_page.h"
 #include "platform/key_traps.h"
-#include "platform/synth.h"
+#include "platform/pc_timer.h"
+#include "platform/square_voice.h"
 
 namespace lh {
 
 class WebBackend final : public Backend {
  public:
   static constexpr std::uint32_t kSampleRate = 48000;  // Hz the page's audio output runs at
+  // Game ticks of sound rendered ahead at each idle point: the current tick and the
+  // next, so that the output carries on to the next idle point and through a late one.
+  static constexpr std::uint64_t kSoundAheadTicks = 2;
+  static constexpr std::size_t kSoundAheadPlaybackTicks =
+      kSoundAheadTicks * static_cast<std::size_t>(kPlaybackTicksPerClockTick);
 
   struct Options {
     std::chrono::microseconds start_of_day{0};  // the time of day at start-up
@@ -55,14 +63,19 @@ class WebBackend final : public Backend {
   void take_key(const WebKeyEvent& event);
   void pause();
   void advance(const ServicePorts& ports);
+  void speak(const PlaybackPort& playback);
 
-  WebPage& page_;                      // the canvas, the speaker and the happenings
-  const bool test_clock_;              // the clock moves on a test's steps only
-  GameClock clock_;                    // the game clock, paced in real time
-  Synth synth_{kSampleRate};           // renders the playback ticks of each tick
-  std::vector<std::int16_t> samples_;  // one tick's speaker output on its way to the page
-  std::deque<KeyPress> arrivals_;      // key presses not yet handed to the traps
-  std::uint64_t steps_allowed_ = 0;    // test clock: ticks the test has allowed so far
+  WebPage& page_;                   // the canvas, the speaker and the happenings
+  const bool test_clock_;           // the clock moves on a test's steps only
+  GameClock::TimeSource now_;       // the browser's steady clock, for the sound
+  GameClock clock_;                 // the game clock, paced in real time
+  SquareVoice voice_{kSampleRate};  // the speaker as it stands at the current tick's start
+  bool spoken_ = false;             // this idle point's sound has gone to the page
+  // The divisors of the playback ticks rendered ahead, and their samples.
+  std::array<std::uint16_t, kSoundAheadPlaybackTicks> voices_{};
+  std::vector<std::int16_t> samples_;
+  std::deque<KeyPress> arrivals_;                 // key presses not yet handed to the traps
+  std::uint64_t steps_allowed_ = 0;               // test clock: ticks the test has allowed so far
   std::optional<std::uint64_t> told_waiting_at_;  // test clock: the tick the page was told of
   std::array<std::uint8_t, kScreenWidth * kScreenHeight * 4> rgba_{};  // the picture shown
   Picture picture_;  // the screen as it stood at the idle point

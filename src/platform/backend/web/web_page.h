@@ -45,8 +45,13 @@ class WebPage {
 
   // The 320 x 200 picture as RGBA bytes, row-major (what ImageData holds).
   virtual void show(const std::uint8_t* rgba) = 0;
-  // The speaker output of one clock tick, mono at the back end's sample rate.
-  virtual void play(const std::int16_t* samples, std::size_t count) = 0;
+  // What the speaker sounds from game sample `first_sample` on (mono at the back end's
+  // sample rate, counted from the game clock's start), as far as it is known: it
+  // replaces whatever was handed over for those samples before. `now_sample` is the
+  // game sample the game clock stands at in real time, which the output follows a
+  // short delay behind; none on the test clock, where the output keeps its own pace.
+  virtual void play(std::uint64_t first_sample, const std::int16_t* samples, std::size_t count,
+                    std::optional<double> now_sample) = 0;
   // The oldest happening not yet taken, if any.
   virtual std::optional<PageEvent> next_event() = 0;
   // Hands the browser control until `timeout` has passed or a happening arrives,

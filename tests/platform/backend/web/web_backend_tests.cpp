@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <utility>
 #include <vector>
 
 #include "platform/backend/web/web_backend.h"
 #include "platform/pc_timer.h"
+#include "platform/synth.h"
 
 namespace lh {
 namespace {
@@ -38,8 +40,13 @@ class FakePage final : public WebPage {
   }
 
   void show(const std::uint8_t* /*rgba*/) override { ++pictures; }
-  void play(const std::int16_t* /*samples*/, std::size_t count) override {
-    tick_samples.push_back(count);
+  // Keeps the speaker's samples as the audio output would: a later span replaces an
+  // earlier one from its first sample on.
+  void play(std::uint64_t first_sample, const std::int16_t* samples, std::size_t count,
+            std::optional<double> now_sample) override {
+    spans.push_back({first_sample, count, now_sample});
+    sound.resize(static_cast<std::size_t>(first_sample));
+    sound.insert(sound.end(), samples, samples + count);
   }
   std::optional<PageEvent> next_event() override {
     if (scheduled_.empty() || scheduled_.front().first > now) return std::nullopt;
@@ -64,7 +71,13 @@ class FakePage final : public WebPage {
   int pictures = 0;
   int waits = 0;
   bool stuck = false;
-  std::vector<std::size_t> tick_samples;
+  struct Span {
+    std::uint64_t first_sample;
+    std::size_t count;
+    std::optional<double> now_sample;
+  };
+  std::vector<Span> spans;
+  std::vector<std::int16_t> sound;
   std::vector<bool> pause_changes;
   std::vector<std::uint64_t> waited_for_steps_at;
 
@@ -73,15 +86,24 @@ class FakePage final : public WebPage {
   std::deque<std::pair<GameClock::Instant, PageEvent>> scheduled_;
 };
 
-// The services' side of the idle: counts arrivals and playback ticks.
+// The services' side of the idle: counts arrivals and playback ticks, and sounds what
+// `notes` says for each playback tick (silence beyond).
 class FakeServices final : public KeyArrivalPort, public PlaybackPort, public PicturePort {
  public:
   void key_arrival(const KeyPress& key) override { arrivals.push_back(key); }
   void playback_tick() override { ++playback_ticks; }
-  std::uint16_t voice_divisor() const override { return 0; }
-  void preview(std::span<std::uint16_t> voices) const override {
-    std::fill(voices.begin(), voices.end(), std::uint16_t{0});
+  std::uint16_t voice_divisor() const override {
+    return playback_ticks == 0 ? 0 : note_at(static_cast<std::size_t>(playback_ticks - 1));
   }
+  void preview(std::span<std::uint16_t> voices) const override {
+    for (std::size_t i = 0; i < voices.size(); ++i) {
+      voices[i] = note_at(static_cast<std::size_t>(playback_ticks) + i);
+    }
+  }
+  std::uint16_t note_at(std::size_t tick) const {
+    return tick < notes.size() ? notes[tick] : std::uint16_t{0};
+  }
+  std::vector<std::uint16_t> notes;
   void snapshot(Picture& /*picture*/) const override {}
 
   ServicePorts ports() { return {*this, *this, *this}; }
@@ -114,11 +136,50 @@ TEST_F(WebBackendTest, EachTickComesInRealTimeWithItsPlaybackAndSamples) {
   EXPECT_GT(page.now - start, 9 * tick_length);
   EXPECT_LE(page.now - start, 10 * tick_length);
   EXPECT_EQ(services.playback_ticks, 10 * kPlaybackTicksPerClockTick);
-  ASSERT_EQ(page.tick_samples.size(), 10u);
-  std::size_t samples = 0;
-  for (const std::size_t n : page.tick_samples) samples += n;
-  EXPECT_EQ(samples, tick_start_sample(10 * 32, WebBackend::kSampleRate));
   EXPECT_EQ(page.pictures, 10) << "one picture per idle point";
+  // At each idle point the sound from its tick's start through the next tick, and where
+  // the game clock stands: within that tick, since the game's work took no time.
+  ASSERT_EQ(page.spans.size(), 10u);
+  for (std::uint64_t tick = 0; tick < 10; ++tick) {
+    SCOPED_TRACE(tick);
+    const FakePage::Span& span = page.spans[tick];
+    EXPECT_EQ(span.first_sample, tick_start_sample(tick * 32, WebBackend::kSampleRate));
+    EXPECT_EQ(span.first_sample + span.count,
+              tick_start_sample((tick + 2) * 32, WebBackend::kSampleRate));
+    ASSERT_TRUE(span.now_sample.has_value());
+    EXPECT_GE(*span.now_sample, static_cast<double>(span.first_sample));
+    EXPECT_LT(*span.now_sample,
+              static_cast<double>(tick_start_sample((tick + 1) * 32, WebBackend::kSampleRate)));
+  }
+}
+
+TEST_F(WebBackendTest, TheSoundIsTheSimulatorsAndANoteStartsAtTheTickThatPlaysIt) {
+  WebBackend backend = make_backend();
+  // Two notes and a rest, then a note "played" at the idle point of tick 5 only.
+  services.notes.assign(40, 2712);
+  services.notes.resize(70, 1356);
+  services.notes.resize(100, 0);
+  idle_until(backend, 5);
+  const std::uint64_t tick_5 = tick_start_sample(5 * 32, WebBackend::kSampleRate);
+  ASSERT_EQ(page.sound.size(), tick_start_sample(6 * 32, WebBackend::kSampleRate));
+  EXPECT_TRUE(std::all_of(page.sound.begin() + static_cast<std::ptrdiff_t>(tick_5),
+                          page.sound.end(), [](std::int16_t s) { return std::abs(s) < 1000; }))
+      << "silence ahead (the filter's fading tail), as far as anything is known";
+  services.notes.resize(5 * 32, 0);
+  services.notes.resize(5 * 32 + 50, 1809);
+  idle_until(backend, 12);
+  ASSERT_GT(page.sound.size(), tick_5);
+  EXPECT_GT(page.sound[tick_5], 9000) << "the new note is heard from its tick's start";
+
+  // The samples the output holds for the ticks the clock has left are those the
+  // simulator's synthesiser makes of the same playback, sample for sample.
+  FakeServices replayed;
+  replayed.notes = services.notes;
+  Synth synth(WebBackend::kSampleRate);
+  std::vector<std::int16_t> expected;
+  synth.advance_to_tick(replayed, 12 * 32, &expected);
+  page.sound.resize(expected.size());
+  EXPECT_EQ(page.sound, expected);
 }
 
 TEST_F(WebBackendTest, KeysWithinOneTickEachWakeTheGameWithoutMovingTheClock) {
