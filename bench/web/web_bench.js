@@ -112,6 +112,17 @@ async function flightCpu(browser, siteUrl, sound) {
   return { seconds, reached, before, after, flying };
 }
 
+// The browser's CPU over kFlightSeconds while `page` stays as it was left; closes it.
+async function idleCpu(browser, page) {
+  const session = await browser.target().createCDPSession();
+  const before = await cpuSeconds(session);
+  const wall = Date.now();
+  await new Promise((resolve) => setTimeout(resolve, kFlightSeconds * 1000));
+  const after = await cpuSeconds(session);
+  await page.close();
+  return { seconds: (Date.now() - wall) / 1000, before, after };
+}
+
 // CPU while paused: the game on the browser's own clock, the Pause key pressed; or,
 // without a URL, an empty page (the browser's idle).
 async function pausedCpu(browser, siteUrl) {
@@ -122,25 +133,13 @@ async function pausedCpu(browser, siteUrl) {
     await page.keyboard.press("Pause");
     await page.waitForFunction(() => window.lunarHopper.state.paused);
   }
-  const session = await browser.target().createCDPSession();
-  const before = await cpuSeconds(session);
-  const wall = Date.now();
-  await new Promise((resolve) => setTimeout(resolve, kFlightSeconds * 1000));
-  const after = await cpuSeconds(session);
-  await page.close();
-  return { seconds: (Date.now() - wall) / 1000, before, after };
+  return idleCpu(browser, page);
 }
 
 async function floorCpu(browser, floorUrl) {
   const page = await browser.newPage();
   await page.goto(floorUrl);
-  const session = await browser.target().createCDPSession();
-  const before = await cpuSeconds(session);
-  const wall = Date.now();
-  await new Promise((resolve) => setTimeout(resolve, kFlightSeconds * 1000));
-  const after = await cpuSeconds(session);
-  await page.close();
-  return { seconds: (Date.now() - wall) / 1000, before, after };
+  return idleCpu(browser, page);
 }
 
 function percent(run, key) {
