@@ -41,7 +41,9 @@ function speakerRing() {
         this.playing = true;
       } else if (target !== null) {
         const off = Math.abs(this.next - target);
-        const quiet = this.quietSince <= this.next && !this.loud(Math.round(target));
+        // Quiet: the output's last sample, its next and the one the clock says.
+        const quiet = this.quietSince < this.next && !this.loud(this.next) &&
+                      !this.loud(Math.round(target));
         if (off > this.hardStep || (off > this.quietStep && quiet)) {
           this.next = Math.max(0, Math.round(target));
           this.quietSince = this.next;
@@ -49,10 +51,10 @@ function speakerRing() {
       }
       // A tone after silence that the output has already gone past (the game played it
       // just as its tick began) is heard from its start, a little late, not cut short.
-      const from = Math.max(at, this.quietSince, this.next - this.catchUp);
-      for (let n = from; n < this.next && n < at + samples.length; ++n) {
+      // One begun further back than catchUp plays on from where the output is.
+      for (let n = Math.max(at, this.quietSince); n < this.next && n < at + samples.length; ++n) {
         if (Math.abs(samples[n - at]) > kLoud * 32768) {
-          this.next = n;
+          if (n >= this.next - this.catchUp) this.next = n;
           break;
         }
       }

@@ -5,6 +5,7 @@
 const { before, describe, test } = require("node:test");
 const assert = require("node:assert/strict");
 const { useBrowserAndSite } = require("./browser.js");
+const { simulatorSound, wholeTones } = require("./sound_samples.js");
 
 const kTickMs = 1000 * 65536 / 1193182;  // the PC timer's tick, about 54.9 ms
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -33,6 +34,36 @@ describe("the game on the browser's clock", { timeout: 120000 }, () => {
     const expected = (last[1] - first[1]) / kTickMs;
     assert.ok(Math.abs(last[0] - first[0] - expected) <= 2,
               `${last[0] - first[0]} ticks in ${(last[1] - first[1]).toFixed(0)} ms`);
+  });
+
+  test("the title tune's notes are heard whole, sample for sample the simulator's", async () => {
+    await page.keyboard.press("Shift");  // turns the sound on; the game never sees it
+    await page.waitForFunction(() => window.lunarHopper.speaker.running, { timeout: 10000 });
+    const captured = await page.evaluate(async () => {
+      const { lunarHopper } = window;
+      // The output starts where the tune is, most likely within a note: the capture
+      // starts after that one.
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      lunarHopper.speaker.tap(true);
+      await new Promise((resolve) => setTimeout(resolve, 3000));
+      lunarHopper.speaker.tap(false);
+      return { ticks: lunarHopper.ticks(),
+               samples: lunarHopper.speaker.tapped.flatMap((block) => Array.from(block))
+                   .map((x) => Math.round(x * 32768)) };
+    });
+    const expected = simulatorSound("12:00:00", captured.ticks + 10);
+    const heard = wholeTones(captured.samples);
+    assert.ok(heard.length >= 5, `${heard.length} whole notes heard`);
+    // Each one the simulator's, in its order: nothing cut short, stretched or broken.
+    const played = wholeTones(expected);
+    const same = (a, b) => a.end - a.start === b.end - b.start &&
+        expected.subarray(b.start, b.end).every((s, i) => s === captured.samples[a.start + i]);
+    const at = played.findIndex((tone) => same(heard[0], tone));
+    assert.ok(at >= 0, `the first whole note heard (${heard[0].end - heard[0].start} samples) is ` +
+              `one the simulator plays (${played.map((tone) => tone.end - tone.start)})`);
+    for (const [n, tone] of heard.entries()) {
+      assert.ok(same(tone, played[at + n]), `note ${n + 1} of those heard`);
+    }
   });
 
   test("three quick presses within a tick move the ship three columns", async () => {
