@@ -19,13 +19,10 @@ std::uint32_t HeadlessBackend::time_of_day_tick() {
 }
 
 void HeadlessBackend::idle(const ServicePorts& ports) {
-  if (!arrivals_.empty()) {
-    const Moment next = arrivals_.begin()->first;
-    if (next.first == tick_ && next.second > arrival_) {
-      arrival_ = next.second;  // a separate arrival within this tick: the clock stays
-      deliver_until(next, ports.keys);
-      return;
-    }
+  if (const auto next = schedule_.separate_arrival(tick_, arrival_)) {
+    arrival_ = next->arrival;  // a separate arrival within this tick: the clock stays
+    deliver_until(*next, ports.keys);
+    return;
   }
   if (tick_hook_) tick_hook_(tick_);  // may throw: then the clock stays where it is
   const std::uint64_t arriving_tick = tick_ + 1;
@@ -39,17 +36,8 @@ void HeadlessBackend::idle(const ServicePorts& ports) {
   deliver_until({tick_, 0}, ports.keys);
 }
 
-void HeadlessBackend::deliver_until(Moment moment, KeyArrivalPort& keys) {
-  bool quit = false;
-  while (!arrivals_.empty() && arrivals_.begin()->first <= moment) {
-    const Arrival arrival = arrivals_.begin()->second;
-    arrivals_.erase(arrivals_.begin());
-    if (arrival.quit) {
-      quit = true;
-    } else {
-      keys.key_arrival(arrival.key);
-    }
-  }
+void HeadlessBackend::deliver_until(InputSchedule::Moment moment, KeyArrivalPort& keys) {
+  const bool quit = schedule_.deliver_until(moment, keys);
   if (quit && quit_action_) quit_action_();  // ends the program
 }
 
@@ -58,11 +46,11 @@ bool HeadlessBackend::mode_available(DisplayMode mode) const {
 }
 
 void HeadlessBackend::schedule_key(std::uint64_t tick, const KeyPress& key, std::uint32_t arrival) {
-  arrivals_.emplace(Moment{tick, arrival}, Arrival{key});  // after those given before it
+  schedule_.add_key({tick, arrival}, key);
 }
 
 void HeadlessBackend::schedule_quit(std::uint64_t tick, std::uint32_t arrival) {
-  arrivals_.emplace(Moment{tick, arrival}, Arrival{.key = {}, .quit = true});
+  schedule_.add_quit({tick, arrival});
 }
 
 void HeadlessBackend::set_quit_action(std::function<void()> action) {

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/input_schedule.h"
 #include "platform/key_traps.h"
 #include "platform/pc_timer.h"
 #include "platform/synth.h"
@@ -69,17 +69,11 @@ class HeadlessBackend final : public Backend {
   // The time-of-day tick of tick_, kept as the clock moves: the game reads it far
   // more often than the clock moves.
   std::uint32_t time_of_day_tick_;
-  // What arrives at one moment: a key, or a quit request.
-  struct Arrival {
-    KeyPress key;
-    bool quit = false;
-  };
-  using Moment = std::pair<std::uint64_t, std::uint32_t>;  // tick, arrival within it
   // Hands over what is scheduled up to a moment, keys first in given order, then a quit.
-  void deliver_until(Moment moment, KeyArrivalPort& keys);
+  void deliver_until(InputSchedule::Moment moment, KeyArrivalPort& keys);
 
   std::uint32_t arrival_ = 0;                     // the last arrival delivered within tick_
-  std::multimap<Moment, Arrival> arrivals_;       // scheduled, in given order per moment
+  InputSchedule schedule_;                        // the keys and quits given in advance
   std::function<void()> quit_action_;             // the game's quit, for a quit request
   std::function<void(std::uint64_t)> tick_hook_;  // the simulator's per-tick look-out
   std::vector<std::int16_t> samples_;             // recorded speaker output

@@ -25,10 +25,6 @@ class NoLog final : public InputLog {
 };
 NoLog no_log;  // the log of a session nobody records
 
-bool before(const InputMoment& a, const InputMoment& b) {
-  return a.tick < b.tick || (a.tick == b.tick && a.arrival < b.arrival);
-}
-
 }  // namespace
 
 SdlBackend::SdlBackend(PictureExchange& pictures, std::function<void()> picture_ready,
@@ -80,8 +76,14 @@ void SdlBackend::record_to(InputLog& log) {
 }
 
 void SdlBackend::replay(std::vector<ScheduledInput> inputs) {
-  schedule_ = std::move(inputs);
-  next_scheduled_ = 0;
+  for (const ScheduledInput& input : inputs) {
+    const InputSchedule::Moment at{input.at.tick, input.at.arrival};
+    if (const auto* key = std::get_if<KeyPress>(&input.what)) {
+      schedule_.add_key(at, *key);
+    } else {
+      schedule_.add_quit(at);
+    }
+  }
   replaying_ = true;
 }
 
@@ -156,35 +158,20 @@ void SdlBackend::leave_pause(const PlaybackPort& playback) {
   if (sound_) sound_->hold(false);
 }
 
-void SdlBackend::deliver_scheduled(const ServicePorts& ports, bool separate) {
-  // A separate arrival: the next scheduled moment of this tick, all its inputs. With
-  // the clock's move: everything up to arrival 0 of the new tick.
-  const InputMoment limit =
-      separate ? schedule_[next_scheduled_].at : InputMoment{clock_.ticks(), 0};
-  if (separate) arrival_ = limit.arrival;
-  bool quit = false;
-  while (next_scheduled_ < schedule_.size() && !before(limit, schedule_[next_scheduled_].at)) {
-    const ScheduledInput& input = schedule_[next_scheduled_++];
-    if (const auto* key = std::get_if<KeyPress>(&input.what)) {
-      ports.keys.key_arrival(*key);
-    } else {
-      quit = true;
-    }
-  }
+void SdlBackend::deliver_scheduled(const ServicePorts& ports, InputSchedule::Moment limit) {
+  const bool quit = schedule_.deliver_until(limit, ports.keys);
   if (quit && quit_action_) quit_action_();  // ends the program
 }
 
 bool SdlBackend::take_arrivals(std::unique_lock<std::mutex>& lock, const ServicePorts& ports) {
   if (replaying_) {
-    if (next_scheduled_ < schedule_.size()) {
-      const InputMoment next = schedule_[next_scheduled_].at;
-      if (next.tick == clock_.ticks() && next.arrival > arrival_) {
-        lock.unlock();
-        deliver_scheduled(ports, true);
-        return true;
-      }
-    }
-    return false;
+    // A separate arrival: the next scheduled moment of this tick, all its inputs.
+    const auto next = schedule_.separate_arrival(clock_.ticks(), arrival_);
+    if (!next) return false;
+    lock.unlock();
+    arrival_ = next->arrival;
+    deliver_scheduled(ports, *next);
+    return true;
   }
   if (keys_.empty()) return false;
   std::vector<KeyPress> keys;
@@ -234,7 +221,8 @@ void SdlBackend::move_clock(const ServicePorts& ports) {
   clock_.idle();
   arrival_ = 0;
   publish_sound(ports.playback);
-  if (replaying_) deliver_scheduled(ports, false);
+  // With the clock's move: everything up to arrival 0 of the new tick.
+  if (replaying_) deliver_scheduled(ports, {clock_.ticks(), 0});
 }
 
 }  // namespace lh

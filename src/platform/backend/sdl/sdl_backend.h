@@ -23,6 +23,7 @@
 #include "platform/backend/common/input_log.h"
 #include "platform/backend/common/note_timeline.h"
 #include "platform/backend/sdl/picture_exchange.h"
+#include "platform/input_schedule.h"
 #include "platform/key_traps.h"
 
 namespace lh {
@@ -99,7 +100,7 @@ class SdlBackend final : public Backend, public KeyArrivalPort {
   void move_clock(const ServicePorts& ports);
   // Under mutex_: hands over what is due; true when idle is to return.
   bool take_arrivals(std::unique_lock<std::mutex>& lock, const ServicePorts& ports);
-  void deliver_scheduled(const ServicePorts& ports, bool separate);
+  void deliver_scheduled(const ServicePorts& ports, InputSchedule::Moment limit);
   void wake();
   // Without mutex_: sleeps until woken or `limit` has passed.
   void wait(GameClock::Duration limit);
@@ -118,9 +119,8 @@ class SdlBackend final : public Backend, public KeyArrivalPort {
   NoteTimeline timeline_;                // game thread to audio callback
   std::unique_ptr<SdlSound> sound_;      // the device; null when sound is off
 
-  std::vector<ScheduledInput> schedule_;  // a replayed demo's inputs, in order
-  std::size_t next_scheduled_ = 0;        // the first not yet handed over
-  bool replaying_ = false;                // set before the game thread starts
+  InputSchedule schedule_;  // a replayed demo's inputs not yet handed over
+  bool replaying_ = false;  // set before the game thread starts
 
   QuitWord quit_{0};  // set by request_quit, taken at idle
   std::mutex mutex_;  // guards the fields below
