@@ -217,7 +217,8 @@ void SdlBackend::idle(const ServicePorts& ports) {
 }
 
 void SdlBackend::move_clock(const ServicePorts& ports) {
-  for (int i = 0; i < kPlaybackTicksPerClockTick; ++i) ports.playback.playback_tick();
+  // The note queue's ticks only: the speaker renders from the published timeline.
+  ports.playback.playback_ticks(static_cast<std::uint32_t>(kPlaybackTicksPerClockTick));
   clock_.idle();
   arrival_ = 0;
   publish_sound(ports.playback);
