@@ -5,6 +5,8 @@
 // the moment the game clock reached the note's first sample to the moment the audio
 // output's worklet sent that sample out.
 //
+// LH_EACH_NOTE=1 lists every note's figure too.
+//
 // The game clock's moments are taken at the page: the first picture the game shows in
 // each tick comes right after that tick's work, which is where the game calls play, so
 // a note played into a silent queue is as late after its play as it is after its tick.
@@ -127,6 +129,7 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
       if (due !== undefined && time - due < 300) late.push(time - due);
     }
     if (late.length === 0) throw new Error("no note was heard");
+    if (process.env.LH_EACH_NOTE) console.log(late.map((ms) => ms.toFixed(1)).join(" "));
     console.log(`site: ${siteDir || "build/web/site"}`);
     console.log(`audio output: base latency ${(outcome.baseLatency * 1000).toFixed(1)} ms`);
     console.log(`${late.length} notes of the title tune, from their moment on the game clock ` +
