@@ -5,7 +5,7 @@
 // the playback tick machine of the note queue, and the picture to show. They are
 // handed to it at each idle point on the game thread; it never reaches a service
 // otherwise.
-// Implementations: headless (tests, simulator) and the SDL window.
+// Implementations: headless (tests, simulator), the SDL window and the browser.
 #pragma once
 
 #include <array>
