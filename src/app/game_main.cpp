@@ -63,7 +63,7 @@ class SessionLog final : public lh::InputLog {
  private:
   template <typename What>
   void record(lh::InputMoment at, What what) {
-    recorder_.record(lh::DemoEvent{{at.tick, at.arrival}, what});
+    recorder_.record(lh::DemoEvent{at, what});
   }
   lh::DemoRecorder& recorder_;  // the record file and the last session
 };
@@ -73,11 +73,10 @@ class SessionLog final : public lh::InputLog {
 std::vector<lh::ScheduledInput> schedule_of(const lh::Demo& demo) {
   std::vector<lh::ScheduledInput> inputs;
   for (const lh::DemoEvent& event : demo.events) {
-    const lh::InputMoment at{event.at.tick, event.at.arrival};
     if (const auto* key = std::get_if<lh::KeyPress>(&event.what)) {
-      inputs.push_back({at, *key});
+      inputs.push_back({event.at, *key});
     } else if (const auto* quit = std::get_if<lh::QuitRequest>(&event.what)) {
-      inputs.push_back({at, quit->kind});
+      inputs.push_back({event.at, quit->kind});
     }
   }
   return inputs;

@@ -2,23 +2,23 @@
 
 namespace lh {
 
-void InputSchedule::add_key(Moment at, const KeyPress& key) {
+void InputSchedule::add_key(InputMoment at, const KeyPress& key) {
   inputs_.emplace(at, Input{key});  // after those given before it
 }
 
-void InputSchedule::add_quit(Moment at) {
+void InputSchedule::add_quit(InputMoment at) {
   inputs_.emplace(at, Input{.key = {}, .quit = true});
 }
 
-std::optional<InputSchedule::Moment> InputSchedule::separate_arrival(std::uint64_t tick,
-                                                                     std::uint32_t after) const {
+std::optional<InputMoment> InputSchedule::separate_arrival(std::uint64_t tick,
+                                                           std::uint32_t after) const {
   if (inputs_.empty()) return std::nullopt;
-  const Moment next = inputs_.begin()->first;
+  const InputMoment next = inputs_.begin()->first;
   if (next.tick != tick || next.arrival <= after) return std::nullopt;
   return next;
 }
 
-bool InputSchedule::deliver_until(Moment limit, KeyArrivalPort& keys) {
+bool InputSchedule::deliver_until(InputMoment limit, KeyArrivalPort& keys) {
   bool quit = false;
   while (!inputs_.empty() && inputs_.begin()->first <= limit) {
     const Input input = inputs_.begin()->second;

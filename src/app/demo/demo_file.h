@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/backend/common/input_log.h"
+#include "platform/input_moment.h"
 #include "platform/key_traps.h"
 
 namespace lh {
@@ -36,12 +37,8 @@ constexpr int kDemoFormatVersion = 1;
 // game that recorded it.
 std::string_view game_version();
 
-// When an input came: the tick (from 0) and its place within the tick.
-struct DemoMoment {
-  std::uint64_t tick = 0;
-  std::uint32_t arrival = 0;  // 0: with the clock's move; n: the n-th separate arrival
-  bool operator==(const DemoMoment&) const = default;
-};
+// When an input came: the live back end's own moments, recorded as they came.
+using DemoMoment = InputMoment;
 
 // Why the program was asked to quit: the live back end's own reasons (escape, close,
 // signal), recorded as they came.

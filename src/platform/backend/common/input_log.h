@@ -1,19 +1,13 @@
-// What a live back end hands the game, as it happens, for whoever records the session
-// (the window game's demo files). A moment is a tick of the game clock, counted from 0
-// at start-up, and the place within it: 0 for what comes with the clock's move into the
-// tick, n for the n-th separate arrival that woke the game within it.
+// What a live back end hands the game, as it happens, at its moment, for whoever
+// records the session (the window game's demo files).
 #pragma once
 
 #include <cstdint>
 
+#include "platform/input_moment.h"
 #include "platform/key_traps.h"
 
 namespace lh {
-
-struct InputMoment {
-  std::uint64_t tick = 0;
-  std::uint32_t arrival = 0;
-};
 
 // Why the program was asked to quit, other than by the game's own Escape trap.
 enum class QuitCause : std::uint8_t {

@@ -36,7 +36,7 @@ void HeadlessBackend::idle(const ServicePorts& ports) {
   deliver_until({tick_, 0}, ports.keys);
 }
 
-void HeadlessBackend::deliver_until(InputSchedule::Moment moment, KeyArrivalPort& keys) {
+void HeadlessBackend::deliver_until(InputMoment moment, KeyArrivalPort& keys) {
   const bool quit = schedule_.deliver_until(moment, keys);
   if (quit && quit_action_) quit_action_();  // ends the program
 }

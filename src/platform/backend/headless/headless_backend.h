@@ -70,7 +70,7 @@ class HeadlessBackend final : public Backend {
   // more often than the clock moves.
   std::uint32_t time_of_day_tick_;
   // Hands over what is scheduled up to a moment, keys first in given order, then a quit.
-  void deliver_until(InputSchedule::Moment moment, KeyArrivalPort& keys);
+  void deliver_until(InputMoment moment, KeyArrivalPort& keys);
 
   std::uint32_t arrival_ = 0;                     // the last arrival delivered within tick_
   InputSchedule schedule_;                        // the keys and quits given in advance

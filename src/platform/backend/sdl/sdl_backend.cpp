@@ -77,11 +77,10 @@ void SdlBackend::record_to(InputLog& log) {
 
 void SdlBackend::replay(std::vector<ScheduledInput> inputs) {
   for (const ScheduledInput& input : inputs) {
-    const InputSchedule::Moment at{input.at.tick, input.at.arrival};
     if (const auto* key = std::get_if<KeyPress>(&input.what)) {
-      schedule_.add_key(at, *key);
+      schedule_.add_key(input.at, *key);
     } else {
-      schedule_.add_quit(at);
+      schedule_.add_quit(input.at);
     }
   }
   replaying_ = true;
@@ -158,7 +157,7 @@ void SdlBackend::leave_pause(const PlaybackPort& playback) {
   if (sound_) sound_->hold(false);
 }
 
-void SdlBackend::deliver_scheduled(const ServicePorts& ports, InputSchedule::Moment limit) {
+void SdlBackend::deliver_scheduled(const ServicePorts& ports, InputMoment limit) {
   const bool quit = schedule_.deliver_until(limit, ports.keys);
   if (quit && quit_action_) quit_action_();  // ends the program
 }

@@ -100,7 +100,7 @@ class SdlBackend final : public Backend, public KeyArrivalPort {
   void move_clock(const ServicePorts& ports);
   // Under mutex_: hands over what is due; true when idle is to return.
   bool take_arrivals(std::unique_lock<std::mutex>& lock, const ServicePorts& ports);
-  void deliver_scheduled(const ServicePorts& ports, InputSchedule::Moment limit);
+  void deliver_scheduled(const ServicePorts& ports, InputMoment limit);
   void wake();
   // Without mutex_: sleeps until woken or `limit` has passed.
   void wait(GameClock::Duration limit);
