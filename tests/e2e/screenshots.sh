@@ -26,11 +26,13 @@ wait_for_window
 
 echo "Print Screen saves two pictures:"
 press Print
-for _ in $(seq 50); do
-  [ -n "$(ls "$HOME"/Shots/lunar-hopper-*-320x200.png 2>/dev/null)" ] && break
+# The game names the saved picture in its window's title once both files are written
+# (the 4:3 one, enlarged and encoded after the raw one, can take a while on a busy
+# machine), so the files are looked at only then.
+for _ in $(seq 100); do
+  [[ "$(xdotool getwindowname "$window")" == "LUNAR HOPPER - screenshot saved: "* ]] && break
   sleep 0.1
 done
-sleep 0.3 # the 4:3 picture is written after the raw one
 mapfile -t raw < <(ls "$HOME"/Shots/lunar-hopper-*-320x200.png 2>/dev/null)
 mapfile -t large < <(ls "$HOME"/Shots/lunar-hopper-*.png 2>/dev/null | grep -v -- '-320x200\.png$')
 [ ${#raw[@]} -eq 1 ] && [ ${#large[@]} -eq 1 ] ||
