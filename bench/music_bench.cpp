@@ -12,7 +12,7 @@
 #include "platform/backend.h"
 #include "platform/event_sink.h"
 #include "platform/music_player.h"
-#include "platform/synth.h"
+#include "backends/live/synth.h"
 #include "quiet_player.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/backend/common/note_timeline.h"
+#include "backends/live/note_timeline.h"
 #include "platform/event_sink.h"
 #include "platform/music_player.h"
 #include "platform/pc_timer.h"

@@ -8,8 +8,8 @@
 #include <exception>
 
 #include "game/game.h"
-#include "platform/backend/web/js_page.h"
-#include "platform/backend/web/web_backend.h"
+#include "backends/web/js_page.h"
+#include "backends/web/web_backend.h"
 #include "platform/cp437.h"
 #include "platform/platform.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/simulator/screen_files.h"
-#include "platform/backend/headless/headless_backend.h"
+#include "backends/headless/headless_backend.h"
 #include "platform/platform.h"
 
 namespace lh {

@@ -17,7 +17,7 @@
 
 #include "app/simulator/simulation.h"
 #include "game/game.h"
-#include "platform/backend/headless/headless_backend.h"
+#include "backends/headless/headless_backend.h"
 #include "platform/platform.h"
 #include "support/screen_cells.h"
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/backend/headless/headless_backend.h"
+#include "backends/headless/headless_backend.h"
 #include "platform/clock_random.h"
 #include "platform/key_traps.h"
 #include "platform/numeric.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "game/game.h"
-#include "platform/backend/headless/headless_backend.h"
+#include "backends/headless/headless_backend.h"
 #include "platform/platform.h"
 #include "support/random_draws.h"
 #include "support/screen_cells.h"

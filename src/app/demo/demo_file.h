@@ -25,7 +25,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/backend/common/input_log.h"
+#include "backends/live/input_log.h"
 #include "platform/input_moment.h"
 #include "platform/key_traps.h"
 

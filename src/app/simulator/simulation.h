@@ -14,7 +14,7 @@
 #include "app/demo/demo_file.h"
 #include "app/simulator/key_list.h"
 #include "game/game.h"
-#include "platform/backend/headless/headless_backend.h"
+#include "backends/headless/headless_backend.h"
 #include "platform/platform.h"
 
 namespace lh {

@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/backend/sdl/sdl_gamepad.h"
-#include "platform/backend/sdl/sdl_keyboard.h"
-#include "platform/backend/sdl/sdl_scaling.h"
-#include "platform/backend/sdl/sdl_video.h"
+#include "backends/window/sdl_gamepad.h"
+#include "backends/window/sdl_keyboard.h"
+#include "backends/window/sdl_scaling.h"
+#include "backends/window/sdl_video.h"
 
 namespace lh {
 

@@ -7,7 +7,7 @@
 
 #include "app/image/png_file.h"
 #include "platform/backend.h"
-#include "platform/backend/sdl/sdl_scaling.h"
+#include "backends/window/sdl_scaling.h"
 
 namespace lh {
 

@@ -1,0 +1,121 @@
+#include "backends/live/note_timeline.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/pc_timer.h"
+
+namespace lh {
+
+namespace {
+
+constexpr double kPlaybackTicksPerSecond =
+    static_cast<double>(kTimerInputHz) / static_cast<double>(kTimerCountsPerPlaybackTick);
+// The renderer keeps the device's pace, which is the game clock's to within the
+// device's own drift, so that every note lasts its samples. It steps back onto the
+// game clock where that cannot be heard: in silence, once it is out of step by more
+// than this (about 1.7 ms) ...
+constexpr double kQuietStepTolerance = 1.0;  // playback ticks
+// A tone begun before the renderer knew of it is heard from its start if that lies no
+// further back than this: a game tick.
+constexpr std::uint64_t kLongestCatchUp = 32;  // playback ticks
+// ... and anywhere, should it ever be out of step by more than two game ticks: more
+// than a late tone's catching up can put it behind.
+constexpr double kStepTolerance = 2.0 * kLongestCatchUp;  // playback ticks
+
+bool sounding(std::uint16_t divisor) {
+  return divisor != 0 && divisor != kSilenceDivisor;
+}
+
+}  // namespace
+
+void NoteTimeline::publish(std::uint64_t first_tick, Instant first_instant,
+                           const std::array<std::uint16_t, kAhead>& voices) {
+  std::lock_guard guard(mutex_);
+  view_.sounding = true;
+  view_.first_tick = first_tick;
+  view_.first_instant = first_instant;
+  for (std::size_t i = 0; i < kAhead; ++i) {
+    const std::uint64_t tick = first_tick + i;
+    view_.ticks[tick % kKept] = tick;
+    view_.voices[tick % kKept] = voices[i];
+  }
+}
+
+void NoteTimeline::silence() {
+  std::lock_guard guard(mutex_);
+  view_.sounding = false;
+}
+
+NoteTimeline::View NoteTimeline::view() const {
+  std::lock_guard guard(mutex_);
+  return view_;
+}
+
+TimelineRenderer::TimelineRenderer(std::uint32_t sample_rate, std::chrono::nanoseconds delay)
+    : ticks_per_sample_(kPlaybackTicksPerSecond / static_cast<double>(sample_rate)),
+      delay_(delay),
+      voice_(sample_rate) {}
+
+double TimelineRenderer::position_at(const NoteTimeline::View& view,
+                                     NoteTimeline::Instant now) const {
+  const std::chrono::duration<double> since = now - delay_ - view.first_instant;
+  return static_cast<double>(view.first_tick) + since.count() * kPlaybackTicksPerSecond;
+}
+
+void TimelineRenderer::render(const NoteTimeline::View& view, NoteTimeline::Instant now,
+                              std::int16_t* out, std::size_t n) {
+  if (!view.sounding) {
+    // Paused or ended: silence, and the position follows the game clock again after.
+    voice_.set_divisor(0);
+    voice_.render(out, n);
+    in_step_ = false;
+    was_sounding_ = false;
+    return;
+  }
+  const double target = position_at(view, now);
+  if (!in_step_) {
+    position_ = target;
+    in_step_ = true;
+  }
+  std::size_t done = 0;
+  while (done < n) {
+    const double target_here = target + static_cast<double>(done) * ticks_per_sample_;
+    const double off = std::abs(position_ - target_here);
+    auto tick = static_cast<std::uint64_t>(std::max(0.0, std::floor(position_)));
+    std::uint16_t divisor = view.voice_at(tick);
+    const bool quiet_here =
+        divisor == 0 &&
+        view.voice_at(static_cast<std::uint64_t>(std::max(0.0, std::floor(target_here)))) == 0;
+    if (off > kStepTolerance || (off > kQuietStepTolerance && quiet_here)) {
+      position_ = target_here;
+      tick = static_cast<std::uint64_t>(std::max(0.0, std::floor(position_)));
+      divisor = view.voice_at(tick);
+    }
+    if (!was_sounding_ && sounding(divisor)) {
+      // A tone after silence: if the game queued it only after the renderer had gone
+      // past its first ticks (a long frame at the start of a tick), it is heard from
+      // its beginning, a little late, rather than cut short.
+      std::uint64_t onset = tick;
+      while (onset > 0 && tick - onset < kLongestCatchUp && view.voice_at(onset - 1) == divisor) {
+        --onset;
+      }
+      if (onset != tick) {
+        position_ = static_cast<double>(onset);
+        tick = onset;
+      }
+    }
+    // The samples that stay in this playback tick.
+    const double samples_left =
+        std::ceil((static_cast<double>(tick) + 1.0 - position_) / ticks_per_sample_);
+    const std::size_t chunk =
+        std::min(n - done, static_cast<std::size_t>(std::max(1.0, samples_left)));
+    voice_.set_divisor(divisor);
+    voice_.render(out + done, chunk);
+    was_sounding_ = sounding(divisor);
+    done += chunk;
+    position_ += static_cast<double>(chunk) * ticks_per_sample_;
+  }
+}
+
+}  // namespace lh

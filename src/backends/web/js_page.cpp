@@ -1,0 +1,116 @@
+#include "backends/web/js_page.h"
+
+#include <emscripten.h>
+
+#include <array>
+#include <cmath>
+
+namespace lh {
+
+namespace {
+
+constexpr int kTextSize = 32;  // room for a KeyboardEvent's code or key, in UTF-8
+
+// The page's side of every call: Module.page, set by web/lunar-hopper.js.
+// clang-format off
+EM_JS(void, page_show, (const std::uint8_t* rgba), {
+  Module.page.show(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4));
+});
+// now_sample is NaN on the test clock.
+EM_JS(void, page_play, (double first_sample, const std::int16_t* samples, int count,
+                        double now_sample), {
+  Module.page.play(first_sample, HEAP16.subarray(samples >> 1, (samples >> 1) + count),
+                   Number.isNaN(now_sample) ? null : now_sample);
+});
+// Fills code and key (UTF-8) and the flags of the oldest happening; returns its kind
+// plus one, or 0 when none is waiting.
+EM_JS(int, page_next_event, (char* code, char* key, int text_size, int* flags), {
+  const event = Module.page.nextEvent();
+  if (!event) return 0;
+  stringToUTF8(event.code || "", code, text_size);
+  stringToUTF8(event.key || "", key, text_size);
+  const names = ["shiftLeft", "shiftRight", "ctrl", "alt", "numLock", "capsLock"];
+  for (let i = 0; i < names.length; ++i) HEAP32[(flags >> 2) + i] = event[names[i]] ? 1 : 0;
+  HEAP32[(flags >> 2) + names.length] = event.steps || 0;
+  return ["key", "hidden", "shown", "steps"].indexOf(event.kind) + 1;
+});
+EM_ASYNC_JS(void, page_wait, (double milliseconds), {
+  await Module.page.wait(milliseconds);
+});
+EM_JS(void, page_paused_changed, (int paused), { Module.page.pausedChanged(paused !== 0); });
+EM_JS(void, page_waiting_for_steps, (double tick), { Module.page.waitingForSteps(tick); });
+EM_JS(double, page_start_of_day_ms, (), { return Module.page.startOfDayMilliseconds(); });
+EM_JS(int, page_test_clock, (), { return Module.page.testClock ? 1 : 0; });
+EM_JS(void, page_ended, (int status), { Module.page.ended(status); });
+// clang-format on
+
+// Where page_next_event puts each flag.
+enum Flag : std::size_t {
+  kFlagShiftLeft,
+  kFlagShiftRight,
+  kFlagCtrl,
+  kFlagAlt,
+  kFlagNumLock,
+  kFlagCapsLock,
+  kFlagSteps,
+};
+
+}  // namespace
+
+void JsPage::show(const std::uint8_t* rgba) {
+  page_show(rgba);
+}
+
+void JsPage::play(std::uint64_t first_sample, const std::int16_t* samples, std::size_t count,
+                  std::optional<double> now_sample) {
+  page_play(static_cast<double>(first_sample), samples, static_cast<int>(count),
+            now_sample.value_or(NAN));
+}
+
+std::optional<PageEvent> JsPage::next_event() {
+  std::array<char, kTextSize> code{};
+  std::array<char, kTextSize> key{};
+  std::array<int, kFlagSteps + 1> flags{};
+  const int kind = page_next_event(code.data(), key.data(), kTextSize, flags.data());
+  if (kind == 0) return std::nullopt;
+  PageEvent event;
+  event.kind = static_cast<PageEvent::Kind>(kind - 1);
+  event.code = code.data();
+  event.key = key.data();
+  event.shift_left = flags[kFlagShiftLeft] != 0;
+  event.shift_right = flags[kFlagShiftRight] != 0;
+  event.ctrl = flags[kFlagCtrl] != 0;
+  event.alt = flags[kFlagAlt] != 0;
+  event.num_lock = flags[kFlagNumLock] != 0;
+  event.caps_lock = flags[kFlagCapsLock] != 0;
+  event.steps = flags[kFlagSteps];
+  return event;
+}
+
+void JsPage::wait(std::chrono::nanoseconds timeout) {
+  const double milliseconds =
+      timeout == kForever ? INFINITY : std::chrono::duration<double, std::milli>(timeout).count();
+  page_wait(milliseconds);
+}
+
+void JsPage::paused_changed(bool paused) {
+  page_paused_changed(paused ? 1 : 0);
+}
+
+void JsPage::waiting_for_steps(std::uint64_t tick) {
+  page_waiting_for_steps(static_cast<double>(tick));
+}
+
+std::chrono::microseconds JsPage::start_of_day() {
+  return std::chrono::microseconds{std::llround(page_start_of_day_ms() * 1000.0)};
+}
+
+bool JsPage::test_clock() {
+  return page_test_clock() != 0;
+}
+
+void JsPage::ended(int status) {
+  page_ended(status);
+}
+
+}  // namespace lh

@@ -1,0 +1,145 @@
+#include "backends/web/web_backend.h"
+
+#include <utility>
+
+#include "backends/web/web_picture.h"
+#include "platform/pc_timer.h"
+
+namespace lh {
+
+WebBackend::WebBackend(WebPage& page, Options options)
+    : page_(page),
+      test_clock_(options.test_clock),
+      now_(options.now),
+      clock_(std::move(options.now), options.start_of_day) {}
+
+void WebBackend::idle(const ServicePorts& ports) {
+  ports.picture.snapshot(picture_);
+  picture_to_rgba(picture_, rgba_.data());
+  page_.show(rgba_.data());
+  spoken_ = false;
+  for (;;) {
+    while (const auto event = page_.next_event()) take(*event);
+    if (clock_.paused()) {
+      page_.wait(WebPage::kForever);  // nothing moves until a key press resumes
+      continue;
+    }
+    if (!spoken_) speak(ports.playback);
+    if (test_clock_) {
+      if (steps_allowed_ > 0) {
+        --steps_allowed_;
+        advance(ports);
+        // The keys pressed while the clock stood come with the tick, all together.
+        for (const KeyPress& key : arrivals_) ports.keys.key_arrival(key);
+        arrivals_.clear();
+        return;
+      }
+      if (told_waiting_at_ != clock_.ticks()) {
+        told_waiting_at_ = clock_.ticks();
+        page_.waiting_for_steps(clock_.ticks());
+      }
+      page_.wait(WebPage::kForever);
+      continue;
+    }
+    if (!arrivals_.empty()) {
+      // One arrival per idle point, the clock where it is: the game polls, runs the
+      // handler and idles again, so quick presses within one tick each count.
+      ports.keys.key_arrival(arrivals_.front());
+      arrivals_.pop_front();
+      return;
+    }
+    const GameClock::Duration until_tick = clock_.until_next_tick();
+    if (until_tick <= GameClock::Duration::zero()) {
+      advance(ports);
+      return;
+    }
+    page_.wait(until_tick);
+  }
+}
+
+void WebBackend::take(const PageEvent& event) {
+  switch (event.kind) {
+    case PageEvent::Kind::key:
+      take_key(event.key_event());
+      break;
+    case PageEvent::Kind::hidden:
+      pause();
+      break;
+    case PageEvent::Kind::shown:
+      break;  // still paused: the next key press resumes, as after the Pause key
+    case PageEvent::Kind::steps:
+      if (event.steps > 0) steps_allowed_ += static_cast<std::uint64_t>(event.steps);
+      break;
+  }
+}
+
+void WebBackend::take_key(const WebKeyEvent& event) {
+  const auto press = pc_key_press(event);
+  if (clock_.paused()) {
+    if (!press) return;  // a Shift or lock key alone does not resume
+    clock_.resume();     // the key that resumes is swallowed, as the PC's was
+    page_.paused_changed(false);
+    spoken_ = false;  // the page silenced the speaker: the sound goes to it again
+    return;
+  }
+  if (is_pause_key(event)) {
+    pause();
+    return;
+  }
+  if (press) arrivals_.push_back(*press);
+}
+
+void WebBackend::pause() {
+  if (clock_.paused()) return;
+  clock_.pause();
+  page_.paused_changed(true);
+}
+
+void WebBackend::speak(const PlaybackPort& playback) {
+  // What sounds from the start of this tick on if nothing more is queued, rendered on
+  // from the speaker as the tick began. A note the game has just played starts at this
+  // tick, as the playback ticks will run it; should more come before the clock moves,
+  // the next idle point renders the tick again, and the page replaces what it had.
+  playback.preview(voices_);
+  const std::uint64_t first_tick =
+      clock_.ticks() * static_cast<std::uint64_t>(kPlaybackTicksPerClockTick);
+  const std::uint64_t first_sample = tick_start_sample(first_tick, kSampleRate);
+  samples_.resize(static_cast<std::size_t>(
+      tick_start_sample(first_tick + voices_.size(), kSampleRate) - first_sample));
+  SquareVoice ahead = voice_;
+  std::size_t done = 0;
+  for (std::size_t i = 0; i < voices_.size(); ++i) {
+    const auto n = static_cast<std::size_t>(tick_start_sample(first_tick + i + 1, kSampleRate) -
+                                            first_sample) -
+                   done;
+    ahead.set_divisor(voices_[i]);
+    ahead.render(samples_.data() + done, n);
+    done += n;
+  }
+  std::optional<double> now_sample;
+  if (!test_clock_) {
+    // Where the game clock stands in real time: its tick's start and the time since.
+    const std::chrono::duration<double> since = now_() - clock_.instant_of_tick(clock_.ticks());
+    now_sample = static_cast<double>(first_sample) + since.count() * kSampleRate;
+  }
+  page_.play(first_sample, samples_.data(), samples_.size(), now_sample);
+  spoken_ = true;
+}
+
+void WebBackend::advance(const ServicePorts& ports) {
+  // The playback ticks of the tick the clock leaves, then the clock moves on: the
+  // same order as on the simulator's virtual clock. The speaker follows them over the
+  // tick's samples, so that it stands as the next tick begins.
+  const std::uint64_t first_tick =
+      clock_.ticks() * static_cast<std::uint64_t>(kPlaybackTicksPerClockTick);
+  for (std::uint64_t tick = first_tick; tick < first_tick + kPlaybackTicksPerClockTick; ++tick) {
+    ports.playback.playback_tick();
+    voice_.set_divisor(ports.playback.voice_divisor());
+    samples_.resize(static_cast<std::size_t>(tick_start_sample(tick + 1, kSampleRate) -
+                                             tick_start_sample(tick, kSampleRate)));
+    voice_.render(samples_.data(), samples_.size());
+  }
+  clock_.idle();
+}
+
+}  // namespace lh

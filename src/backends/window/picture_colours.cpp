@@ -1,0 +1,43 @@
+#include "backends/window/picture_colours.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "platform/rgbi_palette.h"
+
+namespace lh {
+
+namespace {
+
+constexpr std::uint32_t kOpaque = 0xFF000000;
+
+}  // namespace
+
+std::uint32_t rgbi_colour(int display_colour) {
+  return kOpaque | kRgbiColours[static_cast<std::size_t>(display_colour) & 15u];
+}
+
+void picture_to_argb(const Picture& picture, int factor, std::uint32_t* out, int pitch_pixels) {
+  const auto shown = shown_palette(picture);
+  std::array<std::uint32_t, 16> colour_of_attribute{};
+  for (std::size_t a = 0; a < colour_of_attribute.size(); ++a) {
+    colour_of_attribute[a] = rgbi_colour(shown[a]);
+  }
+  const auto width = static_cast<std::size_t>(kScreenWidth * factor);
+  const std::uint8_t* source = picture.pixels.data();
+  for (int y = 0; y < kScreenHeight; ++y) {
+    std::uint32_t* first = out + static_cast<std::ptrdiff_t>(y) * factor * pitch_pixels;
+    std::uint32_t* at = first;
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const std::uint32_t colour = colour_of_attribute[*source++ & 15u];
+      for (int k = 0; k < factor; ++k) *at++ = colour;
+    }
+    // The other rows of the block repeat the first.
+    for (int k = 1; k < factor; ++k) {
+      std::memcpy(first + static_cast<std::ptrdiff_t>(k) * pitch_pixels, first,
+                  width * sizeof(std::uint32_t));
+    }
+  }
+}
+
+}  // namespace lh

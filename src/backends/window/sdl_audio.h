@@ -1,0 +1,58 @@
+// The speaker: an SDL audio device whose callback renders the note timeline the game
+// thread publishes, a fixed short delay behind the game clock. The callback never
+// touches the note queue, so it cannot change what the game sees. Without a device
+// the game plays on in silence: the music's timing is the game clock's either way.
+#pragma once
+
+#include <SDL_audio.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+#include "backends/live/note_timeline.h"
+#include "backends/live/sample_gain.h"
+
+namespace lh {
+
+class SdlSound {
+ public:
+  static constexpr int kRequestedRateHz = 48000;       // the device may offer another rate
+  static constexpr std::uint16_t kBufferFrames = 256;  // about 5.3 ms at 48 kHz
+  // Added to one buffer's length to make the delay behind the game clock: room for the
+  // game thread to queue a tick's notes after the tick begins, before they are heard.
+  static constexpr std::chrono::microseconds kQueueMargin{3000};
+
+  // Opens the default audio device, or, when none opens, says so on standard error
+  // ("no sound: ...") and stays silent.
+  explicit SdlSound(const NoteTimeline& timeline);
+  ~SdlSound();
+  SdlSound(const SdlSound&) = delete;
+  SdlSound& operator=(const SdlSound&) = delete;
+
+  // Lets the device go while the game is paused (a paused game uses no more than an
+  // idle window), or takes it again. Game thread.
+  void hold(bool held);
+  // Closes the device for good.
+  void stop();
+  // The volume, 0 (silent) to 1 (the wave at its full height). Any thread.
+  void set_gain(double gain) { gain_.store(fixed_gain(gain), std::memory_order_relaxed); }
+
+  // How far the sound stays behind the game clock; zero without a device.
+  std::chrono::nanoseconds delay() const { return delay_; }
+
+ private:
+  static void fill(void* self, Uint8* stream, int length_bytes);
+  bool open_device();
+
+  const NoteTimeline& timeline_;                // what to sound, published by the game thread
+  bool audio_started_ = false;                  // SDL's audio is initialised, to be shut down
+  SDL_AudioDeviceID device_ = 0;                // 0 without a device
+  bool held_ = false;                           // let go while paused, to be opened again
+  std::chrono::nanoseconds delay_{0};           // one buffer and the queue margin
+  std::unique_ptr<TimelineRenderer> renderer_;  // the audio thread's only state
+  std::atomic<FixedGain> gain_{kFullGain};      // the player's volume
+};
+
+}  // namespace lh

@@ -1,0 +1,85 @@
+// The program's two threads. SDL wants the window, its events and its presentation
+// on the main thread, so the game runs on a thread of its own: the main thread feeds
+// it key arrivals, shows the pictures it publishes and passes on a request to quit;
+// the game thread ends by returning its exit status.
+#pragma once
+
+#include <SDL_events.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "platform/backend.h"
+#include "backends/window/picture_exchange.h"
+#include "backends/window/sdl_backend.h"
+#include "backends/window/sdl_gamepad.h"
+#include "backends/window/sdl_keyboard.h"
+#include "backends/window/sdl_video.h"
+
+namespace lh {
+
+class SdlSession final : private KeyArrivalPort {
+ public:
+  // Registers the session's own events; call after the window opened.
+  SdlSession();
+  ~SdlSession();  // joins the game thread if join() was not called
+  SdlSession(const SdlSession&) = delete;
+  SdlSession& operator=(const SdlSession&) = delete;
+
+  // What the back end calls when a picture is waiting: wakes the main thread (once
+  // until it has looked).
+  std::function<void()> picture_signal();
+
+  // The player's inputs beside the keyboard as it stands; set before run_window.
+  struct Inputs {
+    KeyboardMap keyboard;             // physical keys that stand for other PC keys
+    SdlGamepads* gamepads = nullptr;  // the game controllers, or none
+    // Print Screen: saves the picture on screen and says so in a few words for the
+    // window's title (or says what went wrong).
+    std::function<std::string(const Picture&)> screenshot;
+  };
+  void set_inputs(Inputs inputs);
+
+  // Starts the game thread. `game` runs the whole game and returns its exit status.
+  void start(std::function<int()> game);
+  // What the window does beside the game's keys.
+  struct Behaviour {
+    bool pause_on_focus_loss = true;  // minimised or out of focus: the game pauses
+    bool replaying = false;           // a demo plays: the keys are not the game's
+  };
+  // Main thread: events, keys and presentation until the game thread has finished.
+  void run_window(SdlVideo& video, SdlBackend& backend, PictureExchange& pictures,
+                  Behaviour behaviour);
+  // Waits for the game thread; its exit status.
+  int join();
+
+ private:
+  // One event: true when the picture must be drawn again.
+  bool handle(const SDL_Event& event, SdlVideo& video, SdlBackend& backend);
+  // Every key for the game, from the keyboard or a controller: it ends a pause (and
+  // goes nowhere else), is dropped while a demo replays (Escape leaves the replay),
+  // and otherwise reaches the back end.
+  void key_arrival(const KeyPress& key) override;
+  void set_paused(bool paused);
+  // How long the window may sleep before a controller's key repeats or the title's
+  // note ends; -1: until an event comes.
+  int wait_limit_ms(const SdlVideo& video) const;
+
+  Uint32 wake_event_ = 0;                      // a picture is waiting or the game has ended
+  std::atomic<bool> wake_pending_{false};      // a wake event is queued and not yet seen
+  std::atomic<bool> game_ended_{false};        // the game thread has returned
+  bool fullscreen_toggle_pending_ = false;     // an odd number of toggle keys not yet acted on
+  Inputs inputs_;                              // set by set_inputs
+  const PictureExchange* pictures_ = nullptr;  // what Print Screen saves, while run_window runs
+  SdlVideo* video_ = nullptr;                  // the window, while run_window runs
+  SdlBackend* backend_ = nullptr;              // the game's back end, while run_window runs
+  Behaviour behaviour_;                        // set by run_window
+  bool paused_ = false;                        // the game was told to pause and not yet to resume
+  bool had_focus_ = false;                     // the window has had the keyboard's focus
+  int exit_status_ = 0;                        // the game's status, valid once it ended
+  std::thread game_thread_;                    // runs the game
+};
+
+}  // namespace lh

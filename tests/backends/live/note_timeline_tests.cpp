@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "backends/live/note_timeline.h"
+#include "platform/pc_timer.h"
+
+namespace lh {
+namespace {
+
+using namespace std::chrono_literals;
+using Instant = NoteTimeline::Instant;
+
+constexpr std::uint32_t kRate = 48000;
+constexpr std::size_t kBuffer = 256;
+constexpr auto kDelay = 8ms;
+constexpr std::uint16_t kA4 = 2711;  // 440 Hz
+constexpr std::uint16_t kA3 = 5423;  // 220 Hz
+constexpr int kLoud = 4000;          // well inside the voice's level, well above its tail
+const Instant kStart{1000h};
+
+// Samples of `ticks` playback ticks at kRate.
+double samples_of(std::uint64_t ticks) {
+  return static_cast<double>(ticks) * 2048.0 * kRate / 1193182.0;
+}
+
+using Publisher = std::function<void(NoteTimeline&, Instant)>;
+
+// Renders `seconds` of sound, the device asking for buffer after buffer with the host
+// clock moving `pace` times a buffer's length between them (1: in step). Before each
+// buffer the game publishes what it would by then.
+std::vector<std::int16_t> render(const Publisher& publish, double seconds, double pace = 1.0) {
+  NoteTimeline timeline;
+  TimelineRenderer renderer(kRate, kDelay);
+  std::vector<std::int16_t> out(static_cast<std::size_t>(seconds * kRate));
+  const auto step = std::chrono::duration_cast<std::chrono::nanoseconds>(
+      std::chrono::duration<double>(pace * kBuffer / kRate));
+  Instant now = kStart + kDelay;  // the first sample is the game clock's tick 0
+  for (std::size_t at = 0; at + kBuffer <= out.size(); at += kBuffer, now += step) {
+    publish(timeline, now);
+    renderer.render(timeline.view(), now, out.data() + at, kBuffer);
+  }
+  return out;
+}
+
+// The runs of loud samples: each tone as [first, last] sample.
+std::vector<std::pair<std::size_t, std::size_t>> tones(const std::vector<std::int16_t>& x) {
+  std::vector<std::pair<std::size_t, std::size_t>> runs;
+  std::size_t quiet = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    if (std::abs(x[i]) < kLoud) {
+      ++quiet;
+      continue;
+    }
+    // A square wave is loud but for its edges: a few quiet samples do not end a tone.
+    if (runs.empty() || quiet > 8) {
+      runs.emplace_back(i, i);
+    } else {
+      runs.back().second = i;
+    }
+    quiet = 0;
+  }
+  return runs;
+}
+
+// Tone A4 on ticks [20, 282), silence until 319, A3 on [319, 581).
+std::array<std::uint16_t, NoteTimeline::kAhead> two_notes_from(std::uint64_t first) {
+  std::array<std::uint16_t, NoteTimeline::kAhead> voices{};
+  for (std::size_t i = 0; i < voices.size(); ++i) {
+    const std::uint64_t tick = first + i;
+    voices[i] = tick >= 20 && tick < 282 ? kA4 : tick >= 319 && tick < 581 ? kA3 : 0;
+  }
+  return voices;
+}
+
+// Published as the game thread does: at each game tick (32 playback ticks) that has
+// come by `now`, from that tick on.
+void publish_two_notes(NoteTimeline& timeline, Instant now) {
+  const auto since = static_cast<std::uint64_t>((now - kStart).count());
+  std::uint64_t first = 0;
+  while (clock_tick_start_nanoseconds(first / 32 + 1) <= since) first += 32;
+  timeline.publish(first, kStart + std::chrono::nanoseconds(tick_start_nanoseconds(first)),
+                   two_notes_from(first));
+}
+
+// A device a little fast or slow (the disk driver, a drifting sound card) still gives
+// every tone its samples: the renderer steps back onto the game clock in the silences.
+TEST(TimelineRenderer, EveryToneLastsItsTicksWhetherTheDeviceKeepsStepOrNot) {
+  for (const double pace : {1.0, 0.96, 1.02}) {
+    SCOPED_TRACE(pace);
+    const auto runs = tones(render(publish_two_notes, 1.2, pace));
+    ASSERT_EQ(runs.size(), 2u);
+    for (const auto& [first, last] : runs) {
+      EXPECT_NEAR(static_cast<double>(last - first + 1), samples_of(262), 3.0);
+    }
+    // In step, the gap keeps its ticks too; off step, it takes up the drift.
+    if (pace == 1.0) {
+      EXPECT_NEAR(static_cast<double>(runs[1].first - runs[0].second), samples_of(37), 4.0);
+    }
+  }
+}
+
+TEST(TimelineRenderer, FollowsTheGameClockADelayBehind) {
+  const auto runs = tones(render(publish_two_notes, 0.5));
+  ASSERT_FALSE(runs.empty());
+  EXPECT_NEAR(static_cast<double>(runs[0].first), samples_of(20), 2.0);
+}
+
+// A stall of the game (nothing published past what is known) and a pause both fall
+// silent: no tone is left sounding.
+TEST(TimelineRenderer, FallsSilentWhenTheTimelineRunsOutOrPauses) {
+  std::array<std::uint16_t, NoteTimeline::kAhead> held{};
+  held.fill(kA4);  // a tone that would go on, had the game published more
+  const auto runs = tones(render(
+      [&](NoteTimeline& timeline, Instant) {
+        if (!timeline.view().sounding) timeline.publish(0, kStart, held);  // once, then stalls
+      },
+      1.0));
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_NEAR(static_cast<double>(runs[0].second), samples_of(NoteTimeline::kAhead), 3.0);
+
+  const auto paused = render(
+      [&](NoteTimeline& timeline, Instant) {
+        timeline.publish(0, kStart, held);
+        timeline.silence();
+      },
+      0.5);
+  EXPECT_TRUE(tones(paused).empty());
+}
+
+// The game queued a tone a little after its tick began (a long frame): the renderer
+// had already passed its first ticks in silence, and plays it whole, a little late.
+TEST(TimelineRenderer, ATonePublishedLateIsHeardWhole) {
+  NoteTimeline timeline;
+  TimelineRenderer renderer(kRate, kDelay);
+  std::array<std::uint16_t, NoteTimeline::kAhead> silence{};
+  timeline.publish(0, kStart, silence);
+  std::vector<std::int16_t> out(kRate);
+  Instant now = kStart + kDelay;
+  const auto step = std::chrono::nanoseconds(1000000000LL * kBuffer / kRate);
+  std::size_t at = 0;
+  for (; at < 20 * kBuffer; at += kBuffer, now += step) {
+    renderer.render(timeline.view(), now, out.data() + at, kBuffer);
+  }
+  std::array<std::uint16_t, NoteTimeline::kAhead> tone{};
+  for (std::size_t i = 30; i < 130; ++i) tone[i] = kA4;  // begins before where the sound is
+  timeline.publish(0, kStart, tone);
+  for (; at + kBuffer <= out.size(); at += kBuffer, now += step) {
+    renderer.render(timeline.view(), now, out.data() + at, kBuffer);
+  }
+  const auto runs = tones(out);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_GE(runs[0].first, 20 * kBuffer);
+  EXPECT_NEAR(static_cast<double>(runs[0].second - runs[0].first + 1), samples_of(100), 3.0);
+}
+
+}  // namespace
+}  // namespace lh
