@@ -45,7 +45,7 @@ constexpr std::array kFieldGlyphs{kBlankGlyph,        kShipGlyph,         kShipT
                                   kFragmentGlyph,     kAsteroidGlyph,     kWallGlyph,
                                   kLeftWallEdgeGlyph, kRightWallEdgeGlyph};
 // Each text is exactly its code, so printing it and reading the cell back agree.
-static_assert(std::ranges::all_of(kFieldGlyphs, [](const FieldGlyph& glyph) {
+static_assert(std::all_of(kFieldGlyphs.begin(), kFieldGlyphs.end(), [](const FieldGlyph& glyph) {
   return glyph.text.size() == 1 && static_cast<unsigned char>(glyph.text[0]) == glyph.code;
 }));
 

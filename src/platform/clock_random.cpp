@@ -1,6 +1,7 @@
 #include "platform/clock_random.h"
 
-#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace lh {
 
@@ -42,7 +43,9 @@ Random::Random(EventSink& events) : events_(events) {}
 
 void Random::seed_random(double value) {
   events_.poll_events();
-  const auto bits = std::bit_cast<std::uint64_t>(value);
+  std::uint64_t bits = 0;
+  static_assert(sizeof bits == sizeof value);
+  std::memcpy(&bits, &value, sizeof bits);
   const auto w2 = static_cast<std::uint32_t>((bits >> 32) & 0xFFFFu);
   const auto w3 = static_cast<std::uint32_t>(bits >> 48);
   state_ = ((w2 ^ w3) << 8) | (state_ & 0xFFu);
