@@ -39,9 +39,6 @@ class SdlSound {
   // The volume, 0 (silent) to 1 (the wave at its full height). Any thread.
   void set_gain(double gain) { gain_.store(fixed_gain(gain), std::memory_order_relaxed); }
 
-  // How far the sound stays behind the game clock; zero without a device.
-  std::chrono::nanoseconds delay() const { return delay_; }
-
  private:
   static void fill(void* self, Uint8* stream, int length_bytes);
   bool open_device();

@@ -32,7 +32,7 @@ SdlBackend::SdlBackend(PictureExchange& pictures, std::function<void()> picture_
     : pictures_(pictures),
       picture_ready_(std::move(picture_ready)),
       log_(&no_log),
-      refuse_sixteen_colour_(options.refuse_sixteen_colour),
+      sixteen_colour_refused_(options.sixteen_colour_refused),
       clock_(std::move(options.now), options.start_of_day) {
   // Without the wake-up descriptor (the system is out of them) the wait looks for
   // inputs every millisecond instead: slower to wake, never stuck.
@@ -114,10 +114,6 @@ void SdlBackend::resume() {
 void SdlBackend::request_quit(QuitCause cause) {
   quit_.store(static_cast<std::uint8_t>(static_cast<std::uint8_t>(cause) + 1));
   wake();
-}
-
-std::chrono::nanoseconds SdlBackend::sound_delay() const {
-  return sound_ ? sound_->delay() : std::chrono::nanoseconds{0};
 }
 
 void SdlBackend::set_gain(double gain) {

@@ -42,7 +42,7 @@ class SdlBackend final : public Backend, public KeyArrivalPort {
     GameClock::TimeSource now = GameClock::RealClock::now;  // the host's steady clock
     std::chrono::microseconds start_of_day{0};              // the time of day at start-up
     bool sound = true;                                      // open the audio device
-    bool refuse_sixteen_colour = false;  // a replayed demo's display could not show mode 7
+    bool sixteen_colour_refused = false;  // a replayed demo's display could not show mode 7
   };
 
   // pictures: where each idle point's picture goes. picture_ready: tells the window's
@@ -58,7 +58,7 @@ class SdlBackend final : public Backend, public KeyArrivalPort {
   void idle(const ServicePorts& ports) override;
   // The window shows every mode, unless a replayed demo's display could not.
   bool mode_available(DisplayMode mode) const override {
-    return mode != DisplayMode::sixteen_colour || !refuse_sixteen_colour_;
+    return mode != DisplayMode::sixteen_colour || !sixteen_colour_refused_;
   }
 
   // Set before the game thread starts: what a quit request runs on the game thread.
@@ -89,8 +89,6 @@ class SdlBackend final : public Backend, public KeyArrivalPort {
   std::uint64_t ticks() const { return clock_.ticks(); }
   std::uint32_t start_tick() const { return clock_.start_tick(); }
   bool paused() const { return clock_.paused(); }
-  // How far the sound stays behind the game clock (zero without sound).
-  std::chrono::nanoseconds sound_delay() const;
 
  private:
   // The quit request's cause, +1; 0 for none. Lock-free, for the signal handler.
@@ -113,7 +111,7 @@ class SdlBackend final : public Backend, public KeyArrivalPort {
   std::function<void()> picture_ready_;  // wakes the window's thread
   std::function<void()> quit_action_;    // the game's quit_game
   InputLog* log_;                        // told of every input; a no-op log by default
-  bool refuse_sixteen_colour_;           // as the replayed demo's display did
+  bool sixteen_colour_refused_;          // as the replayed demo's display did
   GameClock clock_;                      // game thread only
   std::uint32_t arrival_ = 0;            // separate arrivals within the current tick so far
   NoteTimeline timeline_;                // game thread to audio callback
