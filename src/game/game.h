@@ -1,6 +1,9 @@
-// The game: its procedures, without arguments, working on the one GameState record
-// and the platform services. Each of the game's jobs lives in its own source file:
+// The game: its procedures, working on the one GameState record and the platform
+// services. The steps of the cycle and every handler take no arguments; only a few
+// helpers do (a count, a star, a deadline, a text, a stage's plan, a tune, the step to
+// start from). Each of the game's jobs lives in its own source file:
 //   game/start_up.cpp, game/flight_frame.cpp, game/status_line.cpp, game/star_field.cpp,
+//   game/clock_waits.cpp (the waits the flight, the stars and the explosion share),
 //   stages/stage_schedule.cpp, stages/hazards.cpp,
 //   presentation/title.cpp, presentation/tunes.cpp, presentation/palette_cycle.cpp,
 //   presentation/end_screens.cpp, and the cycle of steps in game/game_cycle.cpp.
