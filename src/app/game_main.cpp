@@ -144,7 +144,7 @@ int run_game(const lh::GameSettings& settings) {
       replayed
           ? std::chrono::microseconds(lh::first_microsecond_of_clock_tick(replayed->start_tick))
           : lh::host_time_of_day();
-  backend_options.refuse_sixteen_colour = replayed && replayed->sixteen_colour_refused;
+  backend_options.sixteen_colour_refused = replayed && replayed->sixteen_colour_refused;
   lh::SdlBackend backend(pictures, session.picture_signal(), backend_options);
   backend.set_gain(settings.gain());
   lh::Platform platform(backend);

@@ -35,7 +35,7 @@ TEST(CommandLine, DefaultsWithoutOptions) {
   EXPECT_TRUE(options.trace_path.empty());
   EXPECT_TRUE(options.screens.empty());
   EXPECT_TRUE(options.wav_path.empty());
-  EXPECT_FALSE(options.no_sixteen_colour);
+  EXPECT_FALSE(options.sixteen_colour_refused);
 }
 
 TEST(CommandLine, EveryOptionTakesItsValue) {
@@ -55,7 +55,7 @@ TEST(CommandLine, EveryOptionTakesItsValue) {
   using Screens = std::vector<std::pair<std::uint64_t, std::string>>;
   EXPECT_EQ(options.screens, (Screens{{300, "title.png"}, {0, "start.txt"}}));
   EXPECT_EQ(options.wav_path, "out.wav");
-  EXPECT_TRUE(options.no_sixteen_colour);
+  EXPECT_TRUE(options.sixteen_colour_refused);
 }
 
 TEST(CommandLine, HelpIsNotAnError) {

@@ -237,7 +237,7 @@ TEST_F(SimulationFiles, RefusedSixteenColourModeRunsTheFallback) {
   for (const bool refused : {false, true}) {
     SCOPED_TRACE(refused);
     SimOptions options = with_keys("20:space", 30);
-    options.no_sixteen_colour = refused;
+    options.sixteen_colour_refused = refused;
     const std::vector<std::string> frames = records(run(options), "frame");
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(field(frames[0], "colour_table"), refused ? "[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]"

@@ -129,7 +129,7 @@ class GameTest : public ::testing::Test {
   }
   static SimOptions refusing_sixteen_colours() {
     SimOptions options;
-    options.no_sixteen_colour = true;
+    options.sixteen_colour_refused = true;
     return options;
   }
 

@@ -71,7 +71,7 @@ void use_demo(const std::string& path, bool ticks_given, SimOptions& options) {
   try {
     const Demo demo = read_demo_file(path);
     options.start_tick = demo.start_tick;
-    options.no_sixteen_colour = demo.sixteen_colour_refused;
+    options.sixteen_colour_refused = demo.sixteen_colour_refused;
     options.demo_events = demo.events;
     if (!ticks_given) options.ticks = demo.end_tick;
   } catch (const DemoError& error) {
@@ -139,7 +139,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
   std::vector<std::string> screen_texts;
   std::string wav_text;
   std::string demo_text;
-  bool no_sixteen_colour = false;
+  bool sixteen_colour_refused = false;
   auto* start = app.add_option("--start", start_text, "time of day at tick 0 (12:00:00)")
                     ->type_name("HH:MM:SS[.cc]");
   auto* keys = app.add_option("--keys", keys_text, "comma-separated key presses (none)")
@@ -162,13 +162,14 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
       ->type_name("TICK:FILE");
   auto* wav =
       app.add_option("--wav", wav_text, "speaker output, 48000 Hz 16-bit mono")->type_name("FILE");
-  auto* no_sixteen =
-      app.add_flag("--no-16-colour", no_sixteen_colour, "the display refuses the 16-colour mode");
+  auto* sixteen_colour_refused_option = app.add_flag("--no-16-colour", sixteen_colour_refused,
+                                                     "the display refuses the 16-colour mode");
   auto* demo = app.add_option("--demo", demo_text,
                               "replay a recorded session; it gives the start, the keys and the "
                               "display, and ends at its last tick unless --ticks says otherwise")
                    ->type_name("FILE");
-  for (CLI::Option* fixed_by_demo : {start, keys, keys_file, checkpoint, no_sixteen}) {
+  for (CLI::Option* fixed_by_demo :
+       {start, keys, keys_file, checkpoint, sixteen_colour_refused_option}) {
     demo->excludes(fixed_by_demo);
   }
   app.footer(
@@ -195,7 +196,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
       options.screens.push_back(parse_screen_request(text));
     }
     if (*wav) options.wav_path = parse_file_name("--wav", wav_text);
-    options.no_sixteen_colour = no_sixteen_colour;
+    options.sixteen_colour_refused = sixteen_colour_refused;
     if (*demo) use_demo(parse_file_name("--demo", demo_text), bool{*ticks}, options);
   } catch (const CLI::CallForHelp&) {
     result.action = CommandLine::Action::Help;

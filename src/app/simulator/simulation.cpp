@@ -50,7 +50,7 @@ static_assert(kLongestWavRun == 814545, "about 12 h 26 min of game time fill 4 G
 struct Simulation::Impl final : GameObserver {
   explicit Impl(SimOptions options_in)
       : options(std::move(options_in)),
-        backend(HeadlessBackend::Options{options.start_tick, options.no_sixteen_colour,
+        backend(HeadlessBackend::Options{options.start_tick, options.sixteen_colour_refused,
                                          !options.wav_path.empty()}),
         platform(backend),
         game(platform, this) {}

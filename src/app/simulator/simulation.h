@@ -26,9 +26,9 @@ struct SimOptions {
   std::uint64_t ticks = 100000;  // stop when the clock would advance past this tick
   std::string trace_path;        // JSON Lines trace; "-" is standard output; "" none
   std::vector<std::pair<std::uint64_t, std::string>> screens;  // (tick, .png or .txt file)
-  std::string wav_path;                // speaker output, 48000 Hz 16-bit mono; "" none
-  bool no_sixteen_colour = false;      // the display refuses the 16-colour mode
-  std::vector<DemoEvent> demo_events;  // a demo's inputs, each at its moment
+  std::string wav_path;                 // speaker output, 48000 Hz 16-bit mono; "" none
+  bool sixteen_colour_refused = false;  // the display refuses the 16-colour mode
+  std::vector<DemoEvent> demo_events;   // a demo's inputs, each at its moment
 };
 
 struct SimResult {

@@ -38,7 +38,7 @@ class WavStream {
  private:
   static constexpr std::size_t kSamplesPerWrite = 4096;  // the buffer, whatever the length
 
-  std::FILE* out_;                  // the sound file
+  std::FILE* out_;
   std::uint32_t sample_rate_;       // Hz
   bool seekable_;                   // the header can be rewritten at the end
   std::uint64_t sample_count_ = 0;  // samples written so far

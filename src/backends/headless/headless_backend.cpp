@@ -42,7 +42,7 @@ void HeadlessBackend::deliver_until(InputMoment moment, KeyArrivalPort& keys) {
 }
 
 bool HeadlessBackend::mode_available(DisplayMode mode) const {
-  return mode != DisplayMode::sixteen_colour || !options_.refuse_sixteen_colour;
+  return mode != DisplayMode::sixteen_colour || !options_.sixteen_colour_refused;
 }
 
 void HeadlessBackend::schedule_key(std::uint64_t tick, const KeyPress& key, std::uint32_t arrival) {

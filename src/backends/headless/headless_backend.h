@@ -24,7 +24,7 @@ class HeadlessBackend final : public Backend {
 
   struct Options {
     std::uint32_t start_tick = kNoonTick;  // time-of-day tick at simulation tick 0
-    bool refuse_sixteen_colour = false;    // the display cannot show mode 7
+    bool sixteen_colour_refused = false;   // the display cannot show mode 7
     bool record_sound = false;             // keep the speaker output as samples
   };
 
@@ -41,7 +41,7 @@ class HeadlessBackend final : public Backend {
   void idle(const ServicePorts& ports) override;
   bool mode_available(DisplayMode mode) const override;
 
-  void set_refuse_sixteen_colour(bool refuse) { options_.refuse_sixteen_colour = refuse; }
+  void set_sixteen_colour_refused(bool refused) { options_.sixteen_colour_refused = refused; }
   // Simulation tick n, counted from 0.
   std::uint64_t tick() const { return tick_; }
   // A key press that arrives with the clock's move into `tick` (>= 1), or, for

@@ -124,10 +124,10 @@ TEST(HeadlessBackend, RefusesTheSixteenColourModeOnlyWhenAsked) {
   EXPECT_TRUE(backend.mode_available(DisplayMode::sixteen_colour));
   EXPECT_TRUE(backend.mode_available(DisplayMode::four_colour));
   EXPECT_TRUE(backend.mode_available(DisplayMode::text));
-  backend.set_refuse_sixteen_colour(true);
+  backend.set_sixteen_colour_refused(true);
   EXPECT_FALSE(backend.mode_available(DisplayMode::sixteen_colour));
   EXPECT_TRUE(backend.mode_available(DisplayMode::four_colour));
-  HeadlessBackend refusing({.refuse_sixteen_colour = true});
+  HeadlessBackend refusing({.sixteen_colour_refused = true});
   EXPECT_FALSE(refusing.mode_available(DisplayMode::sixteen_colour));
 }
 
