@@ -157,124 +157,144 @@ ParsedCommand MusicStringReader::next(MusicSettings& settings) {
     case 'D':
     case 'E':
     case 'F':
-    case 'G': {
-      const int letter = command - 'A';
-      int semitone = kLetterSemitone[static_cast<std::size_t>(letter)];
-      const char accidental = at_end() ? '\0' : music_[position_];
-      if (accidental == '#' || accidental == '+' || accidental == '-') {
-        skip();
-        // Only the sharps and flats that name a semitone between two letters of the
-        // same octave exist: no C flat, B sharp, E sharp or F flat.
-        const bool sharp = accidental != '-';
-        if ((sharp && (command == 'B' || command == 'E')) ||
-            (!sharp && (command == 'C' || command == 'F'))) {
-          return malformed();
-        }
-        semitone += sharp ? 1 : -1;
-      }
-      const int length = read_number();
-      if (length > kMaxLength) {
-        return malformed();
-      }
-      const int dots = read_dots();
-      const std::uint16_t divisor = note_divisor(settings.octave, semitone);
-      if (divisor == 0) {
-        return malformed();
-      }
-      const int units =
-          duration_base_units(settings.tempo, length > 0 ? length : settings.length, dots);
-      return note_entries(divisor, units, settings.articulation);
-    }
-    case 'N': {
-      const int number = read_number();
-      if (number < 0 || number > kMaxNoteNumber) {
-        return malformed();
-      }
-      const int dots = read_dots();
-      const int units = duration_base_units(settings.tempo, settings.length, dots);
-      if (number == 0) {
-        return silent_entry(units);
-      }
-      const std::uint16_t divisor =
-          note_divisor((number - 1) / kSemitonesPerOctave, (number - 1) % kSemitonesPerOctave);
-      if (divisor == 0) {
-        return malformed();
-      }
-      return note_entries(divisor, units, settings.articulation);
-    }
-    case 'P': {
-      const int length = read_number();
-      if (length < 0 || length > kMaxLength) {
-        return malformed();
-      }
-      // Dots after P0 are read with it; the whole pause does nothing.
-      const int dots = read_dots();
-      if (length == 0) {
-        return no_entries();
-      }
-      return silent_entry(duration_base_units(settings.tempo, length, dots));
-    }
-    case 'L': {
-      const int length = read_number();
-      if (length < 1 || length > kMaxLength) {
-        return malformed();
-      }
-      settings.length = length;
-      return no_entries();
-    }
-    case 'O': {
-      const int octave = read_number();
-      if (octave < 0 || octave > kMaxOctave) {
-        return malformed();
-      }
-      settings.octave = octave;
-      return no_entries();
-    }
-    case 'T': {
-      // No upper bound: a tempo above 255 is taken as given (up to 99999).
-      const int tempo = read_number();
-      if (tempo < kMinTempo) {
-        return malformed();
-      }
-      settings.tempo = tempo;
-      return no_entries();
-    }
+    case 'G':
+      return read_letter_note(command, settings);
+    case 'N':
+      return read_numbered_note(settings);
+    case 'P':
+      return read_pause(settings);
+    case 'L':
+      return read_length(settings);
+    case 'O':
+      return read_octave(settings);
+    case 'T':
+      return read_tempo(settings);
     case '>':
       settings.octave = std::min(kMaxOctave, settings.octave + 1);
       return no_entries();
     case '<':
       settings.octave = std::max(0, settings.octave - 1);
       return no_entries();
-    case 'M': {
-      if (at_end()) {
-        return malformed();
-      }
-      const char mode = peek();
-      skip();
-      switch (mode) {
-        case 'N':
-          settings.articulation = Articulation::normal;
-          break;
-        case 'L':
-          settings.articulation = Articulation::legato;
-          break;
-        case 'S':
-          settings.articulation = Articulation::staccato;
-          break;
-        case 'F':
-          settings.foreground = true;
-          break;
-        case 'B':
-          settings.foreground = false;
-          break;
-        default:
-          return malformed();
-      }
-      return no_entries();
-    }
+    case 'M':
+      return read_mode(settings);
     default:
       return malformed();
   }
+}
+
+ParsedCommand MusicStringReader::read_letter_note(char letter, const MusicSettings& settings) {
+  int semitone = kLetterSemitone[static_cast<std::size_t>(letter - 'A')];
+  const char accidental = at_end() ? '\0' : music_[position_];
+  if (accidental == '#' || accidental == '+' || accidental == '-') {
+    skip();
+    // Only the sharps and flats that name a semitone between two letters of the
+    // same octave exist: no C flat, B sharp, E sharp or F flat.
+    const bool sharp = accidental != '-';
+    if ((sharp && (letter == 'B' || letter == 'E')) ||
+        (!sharp && (letter == 'C' || letter == 'F'))) {
+      return malformed();
+    }
+    semitone += sharp ? 1 : -1;
+  }
+  const int length = read_number();
+  if (length > kMaxLength) {
+    return malformed();
+  }
+  const int dots = read_dots();
+  const std::uint16_t divisor = note_divisor(settings.octave, semitone);
+  if (divisor == 0) {
+    return malformed();
+  }
+  const int units =
+      duration_base_units(settings.tempo, length > 0 ? length : settings.length, dots);
+  return note_entries(divisor, units, settings.articulation);
+}
+
+ParsedCommand MusicStringReader::read_numbered_note(const MusicSettings& settings) {
+  const int number = read_number();
+  if (number < 0 || number > kMaxNoteNumber) {
+    return malformed();
+  }
+  const int dots = read_dots();
+  const int units = duration_base_units(settings.tempo, settings.length, dots);
+  if (number == 0) {
+    return silent_entry(units);
+  }
+  const std::uint16_t divisor =
+      note_divisor((number - 1) / kSemitonesPerOctave, (number - 1) % kSemitonesPerOctave);
+  if (divisor == 0) {
+    return malformed();
+  }
+  return note_entries(divisor, units, settings.articulation);
+}
+
+ParsedCommand MusicStringReader::read_pause(const MusicSettings& settings) {
+  const int length = read_number();
+  if (length < 0 || length > kMaxLength) {
+    return malformed();
+  }
+  // Dots after P0 are read with it; the whole pause does nothing.
+  const int dots = read_dots();
+  if (length == 0) {
+    return no_entries();
+  }
+  return silent_entry(duration_base_units(settings.tempo, length, dots));
+}
+
+ParsedCommand MusicStringReader::read_length(MusicSettings& settings) {
+  const int length = read_number();
+  if (length < 1 || length > kMaxLength) {
+    return malformed();
+  }
+  settings.length = length;
+  return no_entries();
+}
+
+ParsedCommand MusicStringReader::read_octave(MusicSettings& settings) {
+  const int octave = read_number();
+  if (octave < 0 || octave > kMaxOctave) {
+    return malformed();
+  }
+  settings.octave = octave;
+  return no_entries();
+}
+
+ParsedCommand MusicStringReader::read_tempo(MusicSettings& settings) {
+  // No upper bound: a tempo above 255 is taken as given (up to 99999).
+  const int tempo = read_number();
+  if (tempo < kMinTempo) {
+    return malformed();
+  }
+  settings.tempo = tempo;
+  return no_entries();
+}
+
+ParsedCommand MusicStringReader::read_mode(MusicSettings& settings) {
+  if (at_end()) {
+    return malformed();
+  }
+  const char mode = peek();
+  skip();
+  switch (mode) {
+    case 'N':
+      settings.articulation = Articulation::normal;
+      break;
+    case 'L':
+      settings.articulation = Articulation::legato;
+      break;
+    case 'S':
+      settings.articulation = Articulation::staccato;
+      break;
+    case 'F':
+      settings.foreground = true;
+      break;
+    case 'B':
+      settings.foreground = false;
+      break;
+    default:
+      return malformed();
+  }
+  return no_entries();
 }
 
 }  // namespace lh

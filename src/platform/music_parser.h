@@ -55,6 +55,23 @@ class MusicStringReader {
   // Any number of dots after a length.
   int read_dots();
 
+  // One function per command, called once its letter has been read. Each returns the
+  // command's entries, or malformed with the settings left as they were.
+  // A..G: a note named by its letter, an optional sharp or flat, length and dots.
+  ParsedCommand read_letter_note(char letter, const MusicSettings& settings);
+  // N0..N84: a note by its number (N0 a rest) in the default length, and dots.
+  ParsedCommand read_numbered_note(const MusicSettings& settings);
+  // P1..P64 and dots: a pause; P0 does nothing.
+  ParsedCommand read_pause(const MusicSettings& settings);
+  // L1..L64: the default length.
+  ParsedCommand read_length(MusicSettings& settings);
+  // O0..O6: the octave.
+  ParsedCommand read_octave(MusicSettings& settings);
+  // T32 and up: the tempo.
+  ParsedCommand read_tempo(MusicSettings& settings);
+  // MN, ML, MS: the articulation; MF, MB: foreground or background.
+  ParsedCommand read_mode(MusicSettings& settings);
+
   std::string_view music_;    // the string being played
   std::size_t position_ = 0;  // the next unread character
 };
