@@ -24,7 +24,7 @@ class Clock {
   void idle();
 
  private:
-  TimePort& time_;     // the time source
+  TimePort& time_;
   EventSink& events_;  // polled before each read
   // The last tick read and its value: the clock stands still while the game works,
   // so the star loop's many reads between two idles convert the tick only once.

@@ -95,7 +95,7 @@ struct KeyTraps::State {
   std::size_t queue_head = 0;                               // first entry of event_queue
   std::size_t queue_count = 0;                              // entries in event_queue
   Handler failure_handler;  // display_fallback, once the game registers it
-  int last_failure = 0;     // code of the last failed operation
+  int last_failure = 0;
   bool in_failure = false;  // the failure handler is running: nothing is delivered
   bool ended = false;       // end_program began: nothing is delivered any more
   Handler end_hook;         // silences the music before the program ends

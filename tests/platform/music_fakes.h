@@ -61,7 +61,7 @@ class FakeBackend final : public TimePort {
 
   MusicPlayer* player = nullptr;  // whose clock idle runs
   int ticks_per_idle = kPlaybackTicksPerClockTick;
-  int idles = 0;                    // idle calls
+  int idles = 0;
   std::uint64_t ticks = 0;          // playback ticks run; the first is tick 1
   std::vector<std::uint16_t> tape;  // voice divisor after each tick
   std::function<void()> on_idle;    // looks at the player before the idle's ticks

@@ -229,7 +229,7 @@ class Watch {
     asteroid_was_active_ = active;
   }
 
-  Simulation& sim_;                      // the simulation watched
+  Simulation& sim_;
   int checkpoint_;                       // the checkpoint it started from
   int run_checkpoint_ = 0;               // where the current run started
   int highest_checkpoint_ = 0;           // the checkpoint never falls below this
