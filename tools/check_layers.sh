@@ -22,15 +22,16 @@ declare -A may=(
   [stages]="platform game stages presentation"
   [presentation]="platform game stages presentation"
   [app/demo]="platform backends/live app/demo"
+  [app/runs]="platform backends/live game stages presentation app/demo app/runs"
   [app/image]="platform app/image"
-  [app/simulator]="platform backends/live backends/headless game stages presentation app app/demo app/image app/simulator"
+  [app/simulator]="platform backends/live backends/headless game stages presentation app app/demo app/image app/runs app/simulator"
   [app/window]="platform backends/live backends/window app app/demo app/image app/window"
   [app]="app"
 )
 # The programs' entries in app/ itself: each may reach what its program links.
 declare -A may_file=(
   [app/game_main.cpp]="platform backends/live backends/window game stages presentation app app/demo app/image app/window"
-  [app/sim_main.cpp]="app app/simulator"
+  [app/sim_main.cpp]="app app/runs app/simulator"
   [app/web_main.cpp]="platform backends/live backends/web game stages presentation app"
 )
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "app/runs/run_facts.h"
 #include "app/simulator/options.h"
 #include "app/simulator/output_file.h"
 #include "app/simulator/simulation.h"
@@ -39,12 +40,14 @@ int main(int argc, char** argv) {
       break;
   }
   try {
+    const bool summary = command.options.summary;
     lh::Simulation simulation(std::move(command.options));
     if (const std::string error = simulation.open_outputs(); !error.empty()) {
       return report(error, kExitBadInput);
     }
     const lh::SimResult result = simulation.run();
     if (!result.output_error.empty()) return report(result.output_error, kExitBadInput);
+    if (summary) std::printf("%s\n", lh::facts_json(result.last_run, result.last_tick).c_str());
     return 0;
   } catch (const std::exception& error) {
     return report(std::string("lunar-hopper-sim: ") + error.what(), kExitInternal);

@@ -319,6 +319,12 @@ TEST_F(SimProgram, FaultsGiveOneLineAStatusAndLeaveOnlyCompleteFiles) {
        1,
        kUntouched,
        "keep.png"},
+      {"a summary and a trace both on standard output",
+       {{"--summary", "--trace", "-"}},
+       2,
+       1,
+       kUntouched,
+       "--summary"},
       {"trace and standard output on one file",
        {{"--ticks", "5", "--trace", "-", "--wav", "/dev/stdout"}},
        2,
@@ -386,6 +392,9 @@ TEST_F(SimProgram, TraceOnStandardOutputEndsWithItsLastRecord) {
   } cases[] = {
       {{"--keys", "5:esc", "--trace", "-"}, "{\"tick\":5,\"event\":\"exit\",\"status\":0}\n"},
       {{"--ticks", "3", "--trace", "-"}, "{\"tick\":3,\"event\":\"stop\"}\n"},
+      // The summary goes to standard output once the run is over.
+      {{"--keys", "40:space,700:n", "--summary", "--trace", "t.jsonl"},
+       "\"ending\":\"crash\",\"end_tick\":223,\"ticks\":700}\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.last_line);

@@ -140,6 +140,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
   std::string wav_text;
   std::string demo_text;
   bool sixteen_colour_refused = false;
+  bool summary = false;
   auto* start = app.add_option("--start", start_text, "time of day at tick 0 (12:00:00)")
                     ->type_name("HH:MM:SS[.cc]");
   auto* keys = app.add_option("--keys", keys_text, "comma-separated key presses (none)")
@@ -168,6 +169,10 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
                               "replay a recorded session; it gives the start, the keys and the "
                               "display, and ends at its last tick unless --ticks says otherwise")
                    ->type_name("FILE");
+  app.add_flag("--summary", summary,
+               "at the end, print the last run's facts (the run under way if none ended) as "
+               "one line of JSON: score, best_score, distance, checkpoint (where the next "
+               "run starts), ending (crash, escape, quit, none), end_tick, ticks");
   for (CLI::Option* fixed_by_demo :
        {start, keys, keys_file, checkpoint, sixteen_colour_refused_option}) {
     demo->excludes(fixed_by_demo);
@@ -197,6 +202,10 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
     }
     if (*wav) options.wav_path = parse_file_name("--wav", wav_text);
     options.sixteen_colour_refused = sixteen_colour_refused;
+    options.summary = summary;
+    if (summary && options.trace_path == "-") {
+      throw std::invalid_argument("--summary and --trace - would both write standard output");
+    }
     if (*demo) use_demo(parse_file_name("--demo", demo_text), bool{*ticks}, options);
   } catch (const CLI::CallForHelp&) {
     result.action = CommandLine::Action::Help;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "app/runs/run_watcher.h"
 #include "app/simulator/output_file.h"
 #include "app/simulator/screen_files.h"
 #include "app/simulator/trace_writer.h"
@@ -53,7 +54,10 @@ struct Simulation::Impl final : GameObserver {
         backend(HeadlessBackend::Options{options.start_tick, options.sixteen_colour_refused,
                                          !options.wav_path.empty()}),
         platform(backend),
-        game(platform, this) {}
+        game(platform, this),
+        runs([this] { return backend.tick(); }, nullptr) {
+    runs.watch(game.state());
+  }
 
   // A --screen file and the picture it is to hold.
   struct ScreenOutput {
@@ -63,6 +67,7 @@ struct Simulation::Impl final : GameObserver {
   };
 
   void on_event(GameEvent event) override {
+    runs.on_event(event);
     if (trace) traced(trace->event(backend.tick(), event));
     if (event_observer) event_observer(event);
   }
@@ -241,6 +246,7 @@ struct Simulation::Impl final : GameObserver {
   HeadlessBackend backend;  // the virtual clock and the scheduled keys
   Platform platform;        // the services the game calls
   Game game;                // the real game, watched through this observer
+  RunWatcher runs;          // each run's facts as it ends
   std::function<void(const GameState&, bool)> frame_observer;  // a test's view of the frames
   std::function<void(GameEvent)> event_observer;               // a test's view of the cycle
   std::function<void(std::string_view)> play_observer;         // a test's view of the sounds
@@ -296,6 +302,7 @@ SimResult Simulation::run() {
       if (impl.trace) impl.traced(impl.trace->stop(impl.backend.tick()));
     }
     result.last_tick = impl.backend.tick();
+    result.last_run = impl.runs.last_run();
     impl.finish_outputs();
   } catch (const OutputFailure& failure) {
     result.last_tick = impl.backend.tick();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/demo/demo_file.h"
+#include "app/runs/run_facts.h"
 #include "app/simulator/key_list.h"
 #include "game/game.h"
 #include "backends/headless/headless_backend.h"
@@ -29,6 +30,7 @@ struct SimOptions {
   std::string wav_path;                 // speaker output, 48000 Hz 16-bit mono; "" none
   bool sixteen_colour_refused = false;  // the display refuses the 16-colour mode
   std::vector<DemoEvent> demo_events;   // a demo's inputs, each at its moment
+  bool summary = false;                 // print the last run's facts when the run is over
 };
 
 struct SimResult {
@@ -36,6 +38,7 @@ struct SimResult {
   int exit_status = 0;  // the status passed to end_program
   std::uint64_t last_tick = 0;
   std::string output_error;  // a one-line message if an output could not be written
+  RunFacts last_run;         // the last run that ended, else the game as it stood
 };
 
 // Thrown by a test's observer to end a simulation early; run() returns normally.
