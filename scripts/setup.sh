@@ -14,10 +14,13 @@ play_packages=(
 # Testing: clang for the sanitizer and fuzz builds with llvm's symbolizer for their
 # reports, GoogleTest, Google Benchmark, a private X server with the tools that drive
 # and read it (xdotool; xwd from x11-apps; xwininfo from x11-utils), /usr/bin/time for
-# the memory benchmarks and the AppStream validator for the metainfo file.
+# the memory benchmarks, the AppStream validator for the metainfo file, and the two
+# sound servers players use, with their recording tools and the session bus PipeWire's
+# session manager wants (the real-server sound tests start private ones).
 test_packages=(
   clang libclang-rt-14-dev llvm libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev xvfb xauth xdotool x11-apps x11-utils imagemagick time appstream
+  pulseaudio pulseaudio-utils pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon
 )
 
 case "${1:-test}" in
