@@ -2,7 +2,8 @@
 // The page around the game module: the canvas the picture goes to, the keys, the tab's
 // visibility and the speaker, handed to the game's web back end as Module.page; then
 // it runs the game. Opened as index.html?test-clock&start=HH:MM:SS, the clock moves
-// only on a test's steps from a given time of day (window.lunarHopper has the calls).
+// only on a test's steps from a given time of day (window.lunarHopper has the calls);
+// with ?arrows=keypad the arrow block steers as the keypad's arrows do.
 (() => {
   const params = new URLSearchParams(location.search);
   const canvas = document.getElementById("screen");
@@ -48,6 +49,7 @@
 
   const page = {
     testClock: params.has("test-clock"),
+    arrowsAsKeypad: params.get("arrows") === "keypad",
     startOfDayMilliseconds,
     show(rgba) {
       picture.data.set(rgba);

@@ -28,8 +28,9 @@ extern "C" {
 // Runs the whole game; returns its exit status when it ends.
 EMSCRIPTEN_KEEPALIVE int lh_web_run() {
   lh::JsPage page;
-  lh::WebBackend backend(
-      page, {.start_of_day = lh::JsPage::start_of_day(), .test_clock = lh::JsPage::test_clock()});
+  lh::WebBackend backend(page, {.start_of_day = lh::JsPage::start_of_day(),
+                                .test_clock = lh::JsPage::test_clock(),
+                                .arrows_as_keypad = lh::JsPage::arrows_as_keypad()});
   lh::Platform platform(backend);
   lh::Game game(platform);
   running_platform = &platform;

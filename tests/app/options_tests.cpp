@@ -194,6 +194,7 @@ TEST(CommandLine, BadInputIsOneLineNamingTheProblem) {
   } cases[] = {
       {{"--bogus"}, "--bogus"},
       {{"extra"}, "extra"},
+      {{"--tick", "5", "--ticks", "9"}, "not expected: --tick 5"},  // in the order given
       {{"--ticks"}, "--ticks"},
       {{"--checkpoint", "500"}, "500"},
       {{"--checkpoint", "-1000"}, "--checkpoint"},

@@ -41,14 +41,14 @@ expect_refusal() { # EXPECTED-LINE ARGS...
   [ "$err" = "$expected" ] || fail "$*: wanted \"$expected\""
 }
 expect_refusal 'lunar-hopper: --volume: 150 is not 0 to 100' --volume 150
-expect_refusal 'lunar-hopper: --scaling: "blurry" is not sharp, smooth or pixel-perfect' --scaling blurry
+expect_refusal 'lunar-hopper: --scaling: "blurry" is not one of sharp, smooth, pixel-perfect' --scaling blurry
 [ -e "$config" ] && fail "a config file was written unasked"
 
 run --write-config
 [ "$status" -eq 0 ] || fail "--write-config: status $status ($err)"
 [ -s "$config" ] || fail "--write-config wrote no $config"
 run --write-config
-[ "$status" -eq 2 ] || fail "a second --write-config overwrote the file"
+[ "$status" -eq 1 ] || fail "a second --write-config overwrote the file"
 
 # The written defaults read back: the game starts and finds no display.
 run

@@ -182,10 +182,13 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
       "space,\n     or one printable character other than , : +\n"
       "MOD: shift ctrl alt numlock capslock");
 
+  app.allow_extras();
+
   CommandLine result;
   try {
-    check_values_present(app, argc, argv);
+    check_values_present(value_names_of(app), argc, argv);
     app.parse(argc, argv);
+    check_nothing_left(app.remaining());
     SimOptions& options = result.options;
     if (*start) options.start_tick = parse_start_time(start_text);
     if (*keys) options.keys = parse_keys_option(keys_text);

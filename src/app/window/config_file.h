@@ -1,13 +1,9 @@
-// The player's config file: the command line's settings, key remapping and the game
-// controller's map, in TOML. Missing is fine; it is written only on request.
+// The player's config file: the window game's settings under their config names, key
+// remapping and the game controller's map, in TOML. Missing is fine; it is written
+// only on request (--write-config), from the table of settings:
 //
-//   fullscreen = false
-//   window = "1280x960"
-//   scaling = "sharp"              # sharp, smooth, pixel-perfect
-//   renderer = "auto"              # auto, software, gl
-//   volume = 100                   # 0 to 100
-//   mute = false
-//   pause-on-focus-loss = true
+//   scaling = "sharp"
+//   volume = 100
 //   [keys]                         # a physical key = the PC key it stands for
 //   W = "up"
 //   [gamepad]                      # a controller's button = the PC key it stands for
@@ -33,11 +29,11 @@ class ConfigError : public std::runtime_error {
 void read_config_text(std::string_view text, const std::string& path, GameSettings& settings);
 
 // The same from a file; false (nothing changed) when there is no such file. Throws
-// ConfigError for a file that exists but cannot be read or used.
+// ConfigError for a file that exists but cannot be read or used (a directory, say).
 bool read_config_file(const std::string& path, GameSettings& settings);
 
-// The config file holding the defaults, every setting commented out, with a line on
-// what each does.
+// The config file holding the defaults, every setting commented out, each under its
+// help.
 std::string default_config_text();
 
 }  // namespace lh

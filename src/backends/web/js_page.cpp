@@ -41,6 +41,7 @@ EM_JS(void, page_paused_changed, (int paused), { Module.page.pausedChanged(pause
 EM_JS(void, page_waiting_for_steps, (double tick), { Module.page.waitingForSteps(tick); });
 EM_JS(double, page_start_of_day_ms, (), { return Module.page.startOfDayMilliseconds(); });
 EM_JS(int, page_test_clock, (), { return Module.page.testClock ? 1 : 0; });
+EM_JS(int, page_arrows_as_keypad, (), { return Module.page.arrowsAsKeypad ? 1 : 0; });
 EM_JS(void, page_ended, (int status), { Module.page.ended(status); });
 // clang-format on
 
@@ -107,6 +108,10 @@ std::chrono::microseconds JsPage::start_of_day() {
 
 bool JsPage::test_clock() {
   return page_test_clock() != 0;
+}
+
+bool JsPage::arrows_as_keypad() {
+  return page_arrows_as_keypad() != 0;
 }
 
 void JsPage::ended(int status) {

@@ -23,6 +23,8 @@ class JsPage final : public WebPage {
   // whether the test clock runs.
   static std::chrono::microseconds start_of_day();
   static bool test_clock();
+  // Whether the player asked the arrow block to steer as the keypad does.
+  static bool arrows_as_keypad();
   // The game has ended with this exit status: the page says so.
   static void ended(int status);
 };

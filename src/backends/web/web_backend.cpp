@@ -10,6 +10,7 @@ namespace lh {
 WebBackend::WebBackend(WebPage& page, Options options)
     : page_(page),
       test_clock_(options.test_clock),
+      arrows_as_keypad_(options.arrows_as_keypad),
       now_(options.now),
       clock_(std::move(options.now), options.start_of_day) {}
 
@@ -74,7 +75,7 @@ void WebBackend::take(const PageEvent& event) {
 }
 
 void WebBackend::take_key(const WebKeyEvent& event) {
-  const auto press = pc_key_press(event);
+  const auto press = pc_key_press(event, arrows_as_keypad_);
   if (clock_.paused()) {
     if (!press) return;  // a Shift or lock key alone does not resume
     clock_.resume();     // the key that resumes is swallowed, as the PC's was

@@ -17,9 +17,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/backend.h"
 #include "backends/live/game_clock.h"
 #include "backends/web/web_page.h"
+#include "platform/backend.h"
 #include "platform/key_traps.h"
 #include "platform/pc_timer.h"
 #include "platform/square_voice.h"
@@ -41,6 +41,7 @@ class WebBackend final : public Backend {
     // and the keys that arrive meanwhile come with the next tick, all together, as
     // the simulator's scheduled keys do. Otherwise the browser's clock paces it.
     bool test_clock = false;
+    bool arrows_as_keypad = false;  // the arrow block steers as the keypad's arrows do
     GameClock::TimeSource now = GameClock::RealClock::now;  // the browser's steady clock
   };
 
@@ -67,6 +68,7 @@ class WebBackend final : public Backend {
 
   WebPage& page_;                   // the canvas, the speaker and the happenings
   const bool test_clock_;           // the clock moves on a test's steps only
+  const bool arrows_as_keypad_;     // the arrow block steers as the keypad does
   GameClock::TimeSource now_;       // the browser's steady clock, for the sound
   GameClock clock_;                 // the game clock, paced in real time
   SquareVoice voice_{kSampleRate};  // the speaker as it stands at the current tick's start

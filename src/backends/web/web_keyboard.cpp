@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "backends/live/arrow_block.h"
 #include "platform/cp437.h"
 #include "platform/pc_keyboard.h"
 
@@ -155,7 +156,7 @@ int layout_character(const WebKeyEvent& event, bool shifted) {
 
 }  // namespace
 
-std::optional<KeyPress> pc_key_press(const WebKeyEvent& event) {
+std::optional<KeyPress> pc_key_press(const WebKeyEvent& event, bool arrows_as_keypad) {
   const auto position = pc_key_of(event.code);
   if (!position || is_shift_or_lock_key(*position)) return std::nullopt;
   std::uint8_t shift = 0;
@@ -169,7 +170,8 @@ std::optional<KeyPress> pc_key_press(const WebKeyEvent& event) {
   const bool shifted = event.shift_left || event.shift_right;
   KeyPress press;
   press.scan = position->scan;
-  press.shift = position->extended ? static_cast<std::uint8_t>(shift | kExtended) : shift;
+  const bool extended = arrow_block_position(*position, arrows_as_keypad).extended;
+  press.shift = extended ? static_cast<std::uint8_t>(shift | kExtended) : shift;
   if (starts_with(event.code, "Numpad")) {
     press.character = keypad_character(*position, shift);
   } else if (position->extended || event.alt) {

@@ -25,8 +25,9 @@ struct WebKeyEvent {
 };
 
 // The key press the game sees; nothing for the shift and lock keys themselves, which
-// never reach the keyboard buffer, and for keys the PC keyboard lacks.
-std::optional<KeyPress> pc_key_press(const WebKeyEvent& event);
+// never reach the keyboard buffer, and for keys the PC keyboard lacks. The arrow block
+// as the keypad when the player asks.
+std::optional<KeyPress> pc_key_press(const WebKeyEvent& event, bool arrows_as_keypad = false);
 
 // The PC's Pause key: it halts the game until the next key press.
 bool is_pause_key(const WebKeyEvent& event);

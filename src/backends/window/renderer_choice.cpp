@@ -9,16 +9,6 @@ namespace lh {
 
 namespace {
 
-struct NamedChoice {
-  std::string_view name;
-  RendererChoice choice;
-};
-constexpr std::array kNamedChoices{
-    NamedChoice{"auto", RendererChoice::automatic},
-    NamedChoice{"software", RendererChoice::software},
-    NamedChoice{"gl", RendererChoice::gl},
-};
-
 // Words in GL_RENDERER strings of rasterisers that run on the processor, lower case.
 constexpr std::array<std::string_view, 6> kSoftwareRendererWords{
     "llvmpipe",                 // Mesa's LLVM rasteriser, one thread per core
@@ -37,22 +27,6 @@ std::string lower_case(std::string_view text) {
 }
 
 }  // namespace
-
-std::optional<RendererChoice> parse_renderer_choice(std::string_view name) {
-  for (const NamedChoice& named : kNamedChoices) {
-    if (named.name == name) return named.choice;
-  }
-  return std::nullopt;
-}
-
-std::string renderer_choice_names() {
-  std::string names;
-  for (const NamedChoice& named : kNamedChoices) {
-    if (!names.empty()) names += ", ";
-    names += named.name;
-  }
-  return names;
-}
 
 bool is_software_gl_renderer(std::string_view gl_renderer) {
   const std::string lower = lower_case(gl_renderer);

@@ -18,12 +18,6 @@ enum class RendererChoice {
   gl,         // always the GL path (where SDL has one)
 };
 
-// The choice a player names on the command line ("auto", "software", "gl"); none
-// for any other name.
-std::optional<RendererChoice> parse_renderer_choice(std::string_view name);
-// The names parse_renderer_choice accepts, for messages: "auto, software, gl".
-std::string renderer_choice_names();
-
 // Whether an OpenGL renderer string (GL_RENDERER) names a rasteriser that runs on the
 // processor: Mesa's llvmpipe, softpipe and swrast, and the software fallbacks of
 // other systems' GL.

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 
+#include "backends/live/arrow_block.h"
 #include "platform/cp437.h"
 
 namespace lh {
@@ -164,13 +165,14 @@ std::uint8_t pc_shift_state(std::uint16_t mod) {
   return shift;
 }
 
-std::optional<KeyPress> pc_key_press(const SDL_Keysym& key) {
+std::optional<KeyPress> pc_key_press(const SDL_Keysym& key, bool arrows_as_keypad) {
   const auto position = pc_key_position(key.scancode);
   if (!position || is_shift_or_lock_key(*position)) return std::nullopt;
   const std::uint8_t shift = pc_shift_state(key.mod);
   KeyPress press;
   press.scan = position->scan;
-  press.shift = position->extended ? static_cast<std::uint8_t>(shift | kExtended) : shift;
+  const bool extended = arrow_block_position(*position, arrows_as_keypad).extended;
+  press.shift = extended ? static_cast<std::uint8_t>(shift | kExtended) : shift;
   // The separate cursor block and the other extended editing keys type nothing.
   const bool editing_key = position->extended && !is_keypad(key.scancode);
   press.character = editing_key ? kNoCharacter : key_character(key, *position, shift);
@@ -195,7 +197,7 @@ std::optional<KeyPress> KeyboardMap::press_of(const SDL_Keysym& key) const {
     press.shift = static_cast<std::uint8_t>(press.shift | pc_shift_state(key.mod));
     return press;
   }
-  return pc_key_press(key);
+  return pc_key_press(key, arrows_as_keypad_);
 }
 
 bool is_screenshot_key(const SDL_Keysym& key) {

@@ -22,8 +22,8 @@ std::uint8_t pc_shift_state(std::uint16_t sdl_modifiers);
 
 // The key press the game sees for a key going down (or repeating); nothing for the
 // shift and lock keys themselves, which never reach the keyboard buffer, and for
-// keys the PC keyboard lacks.
-std::optional<KeyPress> pc_key_press(const SDL_Keysym& key);
+// keys the PC keyboard lacks. The arrow block as the keypad when the player asks.
+std::optional<KeyPress> pc_key_press(const SDL_Keysym& key, bool arrows_as_keypad = false);
 
 // Physical keys the player has given other PC keys (the config file's key remapping,
 // such as W, A, S and D as the keypad's arrows); every other key stays itself.
@@ -35,10 +35,13 @@ class KeyboardMap {
   // with the shift and lock state of the moment, or pc_key_press.
   std::optional<KeyPress> press_of(const SDL_Keysym& key) const;
   bool empty() const { return remapped_.empty(); }
+  // The arrow block steers as the keypad's arrows do (see arrow_block_position).
+  void set_arrows_as_keypad(bool on) { arrows_as_keypad_ = on; }
   bool operator==(const KeyboardMap&) const = default;
 
  private:
   std::vector<std::pair<SDL_Scancode, std::optional<KeyPress>>> remapped_;  // a few at most
+  bool arrows_as_keypad_ = false;
 };
 
 // Print Screen takes a screenshot; the game never sees it (on the PC the BIOS took

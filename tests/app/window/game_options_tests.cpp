@@ -1,16 +1,23 @@
 // The window game's start: options over the config file, the answers that end at once,
 // and one clear line with status 2 for every bad option or config line.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/window/config_file.h"
 #include "app/window/game_options.h"
 #include "platform/pc_key_names.h"
+#include "platform/pc_keyboard.h"
 
 namespace lh {
 namespace {
@@ -69,7 +76,8 @@ TEST_F(GameOptions, WithoutOptionsOrConfigTheDefaultsPlay) {
 TEST_F(GameOptions, EveryOptionSetsItsSetting) {
   const GameStart start =
       this->start({"--fullscreen", "--window", "800x600", "--scaling", "pixel-perfect", "--volume",
-                   "40", "--no-pause-on-focus-loss", "--record", "run.demo", "--renderer", "gl"});
+                   "40", "--no-pause-on-focus-loss", "--record", "run.demo", "--renderer", "gl",
+                   "--arrows-as-keypad"});
   ASSERT_TRUE(start.play) << start.error;
   EXPECT_TRUE(start.settings.window.fullscreen);
   ASSERT_TRUE(start.settings.window.size.has_value());
@@ -80,6 +88,11 @@ TEST_F(GameOptions, EveryOptionSetsItsSetting) {
   EXPECT_DOUBLE_EQ(start.settings.gain(), 0.4);
   EXPECT_FALSE(start.settings.pause_on_focus_loss);
   EXPECT_EQ(start.settings.record_file, "run.demo");
+  // The arrow block's Up reaches trap 11 as the keypad's does: no extended prefix.
+  SDL_Keysym up{};
+  up.scancode = SDL_SCANCODE_UP;
+  EXPECT_EQ(start.settings.keys.press_of(up)->shift & kExtended, 0);
+  EXPECT_EQ(this->start({}).settings.keys.press_of(up)->shift & kExtended, kExtended);
   EXPECT_EQ(this->start({"--mute", "--volume", "40"}).settings.gain(), 0.0);
   EXPECT_EQ(this->start({"--replay", "run.demo"}).settings.replay_file, "run.demo");
 }
@@ -125,8 +138,29 @@ TEST_F(GameOptions, HelpVersionAndWriteConfigEndAtOnce) {
   ASSERT_TRUE(std::filesystem::exists(config_path()));
   // A second time it leaves the player's file alone.
   const GameStart again = this->start({"--write-config"});
-  EXPECT_EQ(again.status, 2);
+  EXPECT_EQ(again.status, 1);
   EXPECT_NE(again.error.find("already exists"), std::string::npos);
+}
+
+// A write that fails part way (a full disk, a file-size limit) leaves no config at all,
+// not an empty or partial one that every later --write-config would refuse as there;
+// and it ends with the status of a refusal.
+TEST_F(GameOptions, AWriteConfigThatFailsLeavesNoFile) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit limit{100, 100};  // bytes: a few lines of the file
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(this->start({"--write-config"}).status);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_FALSE(std::filesystem::exists(config_path()));
+  const auto folder = std::filesystem::path(config_path()).parent_path();
+  EXPECT_TRUE(std::filesystem::is_empty(folder)) << "a temporary file left behind";
+  EXPECT_EQ(this->start({"--write-config"}).status, 0) << "refused after the failure";
 }
 
 TEST_F(GameOptions, TheWrittenDefaultsReadBackAsTheDefaultsAlsoUncommented) {
@@ -162,14 +196,20 @@ TEST_F(GameOptions, BadOptionsGiveOneLineAndStatusTwo) {
   const Case cases[] = {
       {{"--window", "800"}, "lunar-hopper: --window: \"800\" is not WIDTHxHEIGHT"},
       {{"--window", "200x100"}, "lunar-hopper: --window: \"200x100\" is outside 320x240"},
-      {{"--scaling", "blurry"}, "lunar-hopper: --scaling: \"blurry\" is not sharp, smooth or"},
+      {{"--scaling", "blurry"},
+       "lunar-hopper: --scaling: \"blurry\" is not one of sharp, smooth, pixel-perfect"},
       {{"--renderer", "vulkan"},
        "lunar-hopper: --renderer: \"vulkan\" is not one of auto, software, gl"},
       {{"--volume", "101"}, "lunar-hopper: --volume: 101 is not 0 to 100"},
       {{"--volume", "loud"}, "lunar-hopper: --volume: \"loud\" is not a whole number 0 to 100"},
       {{"--volume"}, "lunar-hopper: --volume: missing its value"},
       {{"--record", "a", "--replay", "b"}, "lunar-hopper: --re"},
-      {{"--turbo"}, "lunar-hopper: The following argument was not expected: --turbo"},
+      {{"--turbo"}, "lunar-hopper: not expected: --turbo"},
+      {{"--tick", "5", "x"}, "lunar-hopper: not expected: --tick 5 x"},  // in their order
+      // An unset variable in a script must not start a live game over the kept session.
+      {{"--replay", ""}, "lunar-hopper: --replay: wants a file name"},
+      {{"--record", ""}, "lunar-hopper: --record: wants a file name"},
+      {{"--config", "/"}, "lunar-hopper: /: is a folder"},
       {{"--config", "/nowhere/config"}, "lunar-hopper: --config: /nowhere/config: no such file"},
   };
   for (const Case& c : cases) {
@@ -189,10 +229,13 @@ TEST_F(GameOptions, BadConfigLinesNameTheFileTheLineAndTheSetting) {
   };
   const Case cases[] = {
       {"volume = 150\n", "1: volume: 150 is not 0 to 100"},
-      {"\n\nvolume = \"loud\"\n", "3: volume: wants a whole number 0 to 100"},
+      {"\n\nvolume = \"loud\"\n", "3: volume: wants a whole number 0..100"},
+      {"volume = -3\n", "1: volume: wants a whole number 0..100"},
+      {"mute = true\nscaling = smooth\n", "2: scaling: wants a quoted text"},  // unquoted
       {"fullscreen = 1\n", "1: fullscreen: wants true or false"},
       {"mute = true\nwindow = \"big\"\n", "2: window: \"big\" is not WIDTHxHEIGHT"},
-      {"scaling = \"blurry\"\n", "1: scaling: \"blurry\" is not sharp, smooth or pixel-perfect"},
+      {"scaling = \"blurry\"\n",
+       "1: scaling: \"blurry\" is not one of sharp, smooth, pixel-perfect"},
       {"renderer = \"vulkan\"\n", "1: renderer: \"vulkan\" is not one of auto, software, gl"},
       {"volum = 50\n", "1: volum: not a setting of the game"},
       {"[keys]\nW = \"warp\"\n", "2: W: \"warp\" is not a PC key"},
@@ -229,6 +272,49 @@ TEST_F(GameOptions, TheConfigRemapsKeysAndControllerButtons) {
   EXPECT_EQ(start.settings.gamepad.key_of(SDL_CONTROLLER_BUTTON_X)->scan, kScanEnter);
   EXPECT_FALSE(start.settings.gamepad.key_of(SDL_CONTROLLER_BUTTON_BACK).has_value());
   EXPECT_EQ(start.settings.gamepad.key_of(SDL_CONTROLLER_BUTTON_A)->scan, kScanSpace);  // kept
+}
+
+// The manual page gives the options --help gives, no more and no fewer; each setting's
+// paragraph names all its choices, and the config file's name of each is on the page.
+TEST_F(GameOptions, TheManualPageDocumentsEverySetting) {
+  std::ifstream file(LH_MANUAL_PAGE);
+  ASSERT_TRUE(file) << LH_MANUAL_PAGE;
+  std::string page((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  page = std::regex_replace(page, std::regex(R"(\\-)"), "-");
+  const auto options_at = page.find(".SH OPTIONS");
+  ASSERT_NE(options_at, std::string::npos);
+  const std::string options =
+      page.substr(options_at, page.find(".SH", options_at + 1) - options_at);
+
+  const std::regex option_name("--[a-z0-9-]+");
+  auto names_in = [&](const std::string& text) {
+    std::set<std::string> names;
+    for (std::sregex_iterator at(text.begin(), text.end(), option_name), end; at != end; ++at) {
+      names.insert(at->str());
+    }
+    return names;
+  };
+  std::set<std::string> documented;
+  std::istringstream lines(options);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with(".B")) documented.merge(names_in(line));
+  }
+  EXPECT_EQ(documented, names_in(this->start({"--help"}).output));
+
+  for (const Setting& setting : game_settings()) {
+    SCOPED_TRACE(setting.option);
+    const std::regex heading("\\n\\.B[IR]? " + std::string(setting.option) + "[ \\n]");
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(options, found, heading)) << "no paragraph";
+    const auto from = static_cast<std::size_t>(found.position(0));
+    const std::string paragraph = options.substr(from, options.find(".TP", from) - from);
+    for (const SettingChoice& choice : setting.choices) {
+      EXPECT_NE(paragraph.find(choice.name), std::string::npos) << choice.name;
+    }
+    if (!setting.key.empty()) {
+      EXPECT_NE(page.find(setting.key), std::string::npos);
+    }
+  }
 }
 
 }  // namespace

@@ -79,6 +79,14 @@ TEST(WebKeyboard, BrowserKeysBecomeThePcKeys) {
   }
 }
 
+// The player's choice: the arrow block as the keypad's arrows, typing nothing still.
+TEST(WebKeyboard, TheArrowBlockAsTheKeypadLosesItsPrefix) {
+  const auto up = pc_key_press({.code = "ArrowUp", .key = "ArrowUp", .num_lock = true}, true);
+  ASSERT_TRUE(up.has_value());
+  EXPECT_EQ(*up, (KeyPress{72, kNumLock, kNone}));
+  EXPECT_EQ(pc_key_press({"Home", "Home"}, true)->shift, kExtended);  // not an arrow
+}
+
 TEST(WebKeyboard, OnlyThePauseKeyPauses) {
   EXPECT_TRUE(is_pause_key({"Pause", "Pause"}));
   EXPECT_FALSE(is_pause_key({"Escape", "Escape"}));

@@ -5,17 +5,6 @@
 namespace lh {
 namespace {
 
-TEST(RendererChoice, ParsesTheThreeNamesAndNothingElse) {
-  EXPECT_EQ(parse_renderer_choice("auto"), RendererChoice::automatic);
-  EXPECT_EQ(parse_renderer_choice("software"), RendererChoice::software);
-  EXPECT_EQ(parse_renderer_choice("gl"), RendererChoice::gl);
-  for (const char* bad : {"", "GL", "opengl", "soft", "auto ", "automatic"}) {
-    SCOPED_TRACE(bad);
-    EXPECT_FALSE(parse_renderer_choice(bad).has_value());
-  }
-  EXPECT_EQ(renderer_choice_names(), "auto, software, gl");
-}
-
 TEST(RendererChoice, TellsSoftwareRasterisersFromGraphicsCards) {
   struct Case {
     const char* gl_renderer;

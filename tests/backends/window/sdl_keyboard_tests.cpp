@@ -164,6 +164,14 @@ TEST(PcKeyPressIntoKeyTraps, KeypadFiresTheCursorTrapsAndTheCursorBlockIsBuffere
   traps.key_arrival(*pc_key_press(keysym(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE)));
   traps.poll_events();
   EXPECT_EQ(escapes, 1);
+
+  // The player's choice: the arrow block fires the cursor traps as the keypad does.
+  KeyboardMap keypad_arrows;
+  keypad_arrows.set_arrows_as_keypad(true);
+  traps.key_arrival(*keypad_arrows.press_of(keysym(SDL_SCANCODE_UP, SDLK_UP, KMOD_NUM)));
+  traps.poll_events();
+  EXPECT_EQ(ups, 2);
+  EXPECT_EQ(traps.poll_key(), "");
 }
 
 }  // namespace
