@@ -4,7 +4,7 @@ BUILD_DIR := build/$(PRESET)
 # make test runs the browser tests too once make test-web has set them up; auto, yes or no.
 WEB_TESTS ?= auto
 
-.PHONY: play test clean web serve-web test-web
+.PHONY: play test deb clean web serve-web test-web
 
 # Installs and builds only what the game needs (no tests, no benchmarks), then starts it.
 play:
@@ -23,6 +23,12 @@ test:
 	@if [ "$(WEB_TESTS)" = yes ] || { [ "$(WEB_TESTS)" = auto ] && \
 	    [ -d tests/web/node_modules/puppeteer-core ] && command -v emcc >/dev/null; }; then \
 	  $(MAKE) --no-print-directory test-web; fi
+
+# The Debian package, built with debhelper on the project's CMake and checked with
+# lintian: build/deb/lunar-hopper_VERSION_ARCH.deb (the programs in /usr/games).
+deb:
+	@scripts/setup.sh deb
+	scripts/build-deb.sh
 
 # The game in a browser: a static site in build/web/site (scripts/setup-web.sh
 # installs emscripten, Chromium and the browser tests' npm package).

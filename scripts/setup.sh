@@ -4,6 +4,8 @@
 #   scripts/setup.sh play   what building and playing the game need
 #   scripts/setup.sh test   that, and the tests, benchmarks, sanitizer and fuzz builds
 #                           and the end-to-end tools (the default)
+#   scripts/setup.sh deb    what building the game needs, and making and checking its
+#                           Debian package (make deb)
 set -euo pipefail
 
 # Building and playing: a compiler, the build tools and the libraries the programs link.
@@ -23,11 +25,16 @@ test_packages=(
   pulseaudio pulseaudio-utils pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon
 )
 
+# The Debian package: debhelper (which brings the manual page tools), dpkg's own build
+# tools and lintian to check the result.
+deb_packages=(debhelper dpkg-dev lintian)
+
 case "${1:-test}" in
   play) packages=("${play_packages[@]}") ;;
+  deb) packages=("${play_packages[@]}" "${deb_packages[@]}") ;;
   test) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
   *)
-    echo "usage: $0 [play|test]" >&2
+    echo "usage: $0 [play|test|deb]" >&2
     exit 2
     ;;
 esac
