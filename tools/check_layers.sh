@@ -21,16 +21,17 @@ declare -A may=(
   [game]="platform game stages presentation"
   [stages]="platform game stages presentation"
   [presentation]="platform game stages presentation"
-  [app/demo]="platform backends/live app/demo"
-  [app/runs]="platform backends/live game stages presentation app/demo app/runs"
+  [app/files]="app/files"
+  [app/demo]="platform backends/live app/files app/demo"
+  [app/runs]="platform backends/live game stages presentation app/files app/demo app/runs"
   [app/image]="platform app/image"
-  [app/simulator]="platform backends/live backends/headless game stages presentation app app/demo app/image app/runs app/simulator"
-  [app/window]="platform backends/live backends/window app app/demo app/image app/window"
+  [app/simulator]="platform backends/live backends/headless game stages presentation app app/files app/demo app/image app/runs app/simulator"
+  [app/window]="platform backends/live backends/window app app/files app/demo app/image app/window"
   [app]="app"
 )
 # The programs' entries in app/ itself: each may reach what its program links.
 declare -A may_file=(
-  [app/game_main.cpp]="platform backends/live backends/window game stages presentation app app/demo app/image app/window"
+  [app/game_main.cpp]="platform backends/live backends/window game stages presentation app app/files app/demo app/image app/window"
   [app/sim_main.cpp]="app app/runs app/simulator"
   [app/web_main.cpp]="platform backends/live backends/web game stages presentation app"
 )

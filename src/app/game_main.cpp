@@ -121,6 +121,9 @@ int run_game(const lh::GameSettings& settings) {
   if (!settings.replay_file.empty()) {
     try {
       replayed = lh::read_demo_file(settings.replay_file);
+      if (const std::string warning = lh::cut_short_warning(*replayed); !warning.empty()) {
+        lh::report_line("lunar-hopper: " + settings.replay_file + ": " + warning);
+      }
     } catch (const lh::DemoError& error) {
       lh::report_line(std::string("lunar-hopper: ") + error.what());
       return kBadDemoStatus;

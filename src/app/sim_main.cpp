@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
     case lh::CommandLine::Action::Run:
       break;
   }
+  if (!command.warning.empty()) lh::report_line(command.warning);
   try {
     const bool summary = command.options.summary;
     lh::Simulation simulation(std::move(command.options));

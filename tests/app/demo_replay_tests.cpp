@@ -1,6 +1,7 @@
 // The simulator replaying demo files: the same run as the inputs it holds, at their
 // moments, and a refusal of anything it cannot replay faithfully.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <string>
@@ -89,11 +90,63 @@ TEST_F(DemoReplay, SeparateArrivalsAndAQuitComeAtTheirMoments) {
   EXPECT_EQ(stopped.substr(stopped.size() - 27), "{\"tick\":70,\"event\":\"stop\"}\n");
 }
 
+// A session killed before its end line: replayed up to its last line, with one warning,
+// as the same session's whole demo stopped there.
+TEST_F(DemoReplay, ASessionCutShortReplaysUpToItsLastLineWithAWarning) {
+  Demo demo;
+  demo.events = {{{41, 0}, KeyPress{57, 0, ' '}}, {{60, 0}, KeyPress{kScanLeft, 0, -1}}};
+  demo.end_tick = 200;
+  const std::string whole = write("whole.demo", demo);
+  const std::string text = write_demo(demo);
+  std::ofstream(path("cut.demo"), std::ios::binary) << text.substr(0, text.rfind("end "));
+  const CommandLine cut = parse({"--demo", path("cut.demo")});
+  ASSERT_EQ(cut.action, CommandLine::Action::Run) << cut.message;
+  EXPECT_EQ(cut.warning, "lunar-hopper-sim: --demo " + path("cut.demo") +
+                             ": warning: the session stopped without its end line; it replays "
+                             "up to line 6, its last");
+  EXPECT_EQ(cut.options.ticks, 60u);
+  EXPECT_EQ(parse({"--demo", whole}).warning, "");
+  EXPECT_EQ(run({"--demo", path("cut.demo")}, "cut.jsonl"),
+            run({"--demo", whole, "--ticks", "60"}, "whole.jsonl"));
+}
+
+// An output on a file the run reads would replace its own input; the file stays.
+TEST_F(DemoReplay, NoOutputMayReplaceAnInput) {
+  Demo demo;
+  demo.end_tick = 5;
+  const std::string demo_file = write("session.demo", demo);
+  std::ofstream(path("keys.png")) << "41:space\n";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string message;
+  } cases[] = {
+      {{"--demo", demo_file, "--trace", demo_file},
+       "--demo " + demo_file + " and --trace " + demo_file + " are one file"},
+      {{"--demo", demo_file, "--wav", dir_.string() + "/./session.demo"},
+       "--demo " + demo_file + " and --wav " + dir_.string() + "/./session.demo are one file"},
+      {{"--keys-file", path("keys.png"), "--screen", "5:" + path("keys.png")},
+       "--keys-file " + path("keys.png") + " and --screen " + path("keys.png") +
+           " are one file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    CommandLine command = parse(c.arguments);
+    ASSERT_EQ(command.action, CommandLine::Action::Run) << command.message;
+    Simulation simulation(std::move(command.options));
+    EXPECT_EQ(simulation.open_outputs(), "lunar-hopper-sim: " + c.message);
+  }
+  EXPECT_EQ(read_file(demo_file), write_demo(demo));
+  EXPECT_EQ(read_file(path("keys.png")), "41:space\n");
+}
+
 TEST_F(DemoReplay, RefusesWhatItCannotReplayFaithfully) {
   Demo demo;
   demo.end_tick = 5;
   const std::string good = write("good.demo", demo);
   std::ofstream(path("cut.demo")) << write_demo(demo).substr(0, 33);
+  demo.end_tick = UINT64_MAX;
+  const std::string endless = write("endless.demo", demo);
+  ASSERT_EQ(::mkfifo(path("pipe.demo").c_str(), 0600), 0);
   const struct {
     std::vector<std::string> arguments;
     std::string message;
@@ -102,8 +155,18 @@ TEST_F(DemoReplay, RefusesWhatItCannotReplayFaithfully) {
        "lunar-hopper-sim: --demo " + path("none.demo") + ": cannot read " + path("none.demo") +
            ": No such file or directory"},
       {{"--demo", path("cut.demo")},
-       "lunar-hopper-sim: --demo " + path("cut.demo") +
-           ": truncated after line 2: the start line is missing"},
+       "lunar-hopper-sim: --demo " + path("cut.demo") + ": truncated in the middle of line 3"},
+      // Read as they are, these would block before the run or never end.
+      {{"--demo", dir_.string()},
+       "lunar-hopper-sim: --demo " + dir_.string() + ": cannot read " + dir_.string() +
+           ": a directory, not a file"},
+      {{"--demo", path("pipe.demo")},
+       "lunar-hopper-sim: --demo " + path("pipe.demo") + ": cannot read " + path("pipe.demo") +
+           ": a named pipe, not a file"},
+      {{"--demo", endless},
+       "lunar-hopper-sim: --demo " + endless + ": the end 18446744073709551615 comes "
+           "18446744073709551615 ticks after the last input; a session ends within 65543 of "
+           "it (--ticks N sets the end)"},
       {{"--demo", good, "--keys", "5:esc"}, "lunar-hopper-sim: --keys excludes --demo"},
       {{"--start", "10:00:00", "--demo", good}, "lunar-hopper-sim: --start excludes --demo"},
       {{"--demo", good, "--checkpoint", "1000"}, "lunar-hopper-sim: --checkpoint excludes --demo"},

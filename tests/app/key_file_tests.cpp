@@ -97,7 +97,8 @@ TEST_F(KeyFile, AFileThatCannotBeReadIsNamedWithTheReason) {
     const char* reason;
   } cases[] = {
       {(dir_ / "missing.txt").string(), "No such file"},
-      {dir_.string(), "Is a directory"},
+      {dir_.string(), "a directory, not a file"},
+      {"/dev/zero", "a device, not a file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);

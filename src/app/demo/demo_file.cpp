@@ -3,10 +3,11 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <functional>
 #include <optional>
-#include <sstream>
+#include <utility>
 
+#include "app/files/input_file.h"
 #include "platform/clock_random.h"
 #include "platform/text_values.h"
 
@@ -66,20 +67,27 @@ std::string quoted_escaped(std::string_view text) {
 // The lines of a file, each without its line feed, and the reading position.
 class LineReader {
  public:
-  explicit LineReader(std::string_view text) : rest_(text) {}
+  // `source` puts the next line in its first argument and says whether the line had
+  // its line feed; it returns false at the end of the file.
+  using Source = std::function<bool(std::string&, bool&)>;
+  explicit LineReader(Source source) : source_(std::move(source)) {}
 
-  bool at_end() const { return rest_.empty(); }
   int number() const { return number_; }
+
+  // Whether the file ends here, after whole lines.
+  bool at_end() {
+    look_ahead();
+    return !has_line_;
+  }
 
   // The next line; throws when the file ends before one or in the middle of one.
   std::string_view next(std::string_view expected) {
-    if (rest_.empty()) fail_truncated(expected);
-    const auto end = rest_.find('\n');
-    if (end == std::string_view::npos) fail_truncated(expected);
-    const std::string_view line = rest_.substr(0, end);
-    rest_.remove_prefix(end + 1);
+    look_ahead();
+    if (!has_line_ || !line_ended_) fail_truncated(expected);
+    has_line_ = false;
+    looked_ = false;
     ++number_;
-    return line;
+    return line_;
   }
 
   [[noreturn]] void fail(const std::string& what) const {
@@ -87,13 +95,26 @@ class LineReader {
   }
 
  private:
+  void look_ahead() {
+    if (looked_) return;
+    has_line_ = source_(line_, line_ended_);
+    looked_ = true;
+  }
+
   [[noreturn]] void fail_truncated(std::string_view expected) const {
+    if (has_line_) {
+      throw DemoError("truncated in the middle of line " + std::to_string(number_ + 1));
+    }
     throw DemoError("truncated after line " + std::to_string(number_) + ": " +
                     std::string(expected) + " is missing");
   }
 
-  std::string_view rest_;  // what is not read yet
-  int number_ = 0;         // lines read so far
+  Source source_;           // where the lines come from
+  std::string line_;        // the line looked at, not yet taken
+  bool has_line_ = false;   // there is one
+  bool line_ended_ = true;  //   and it had its line feed
+  bool looked_ = false;     // line_ is the next line
+  int number_ = 0;          // lines read so far
 };
 
 // A line split at single blanks.
@@ -214,8 +235,9 @@ std::string write_demo(const Demo& demo) {
   return text + demo_end_line(demo.end_tick);
 }
 
-Demo read_demo(std::string_view text) {
-  LineReader lines(text);
+namespace {
+
+Demo read_demo_lines(LineReader& lines) {
   Demo demo;
   // The format version first: a later format may change everything after it.
   const std::string_view first = lines.next("the first line");
@@ -242,6 +264,13 @@ Demo read_demo(std::string_view text) {
 
   DemoMoment last;
   while (true) {
+    // A session the program never ended (killed, crashed, the display lost) stops
+    // after its last whole line: it is kept up to there.
+    if (lines.at_end()) {
+      demo.cut_short_after_line = lines.number();
+      demo.end_tick = last.tick;
+      return demo;
+    }
     const std::string_view line = lines.next("the end line");
     if (line.substr(0, 4) == "end ") {
       demo.end_tick = field_number(lines, line.substr(4), "end tick", UINT64_MAX);
@@ -267,13 +296,36 @@ Demo read_demo(std::string_view text) {
   return demo;
 }
 
+}  // namespace
+
+Demo read_demo(std::string_view text) {
+  LineReader lines([&text](std::string& line, bool& ended) {
+    if (text.empty()) return false;
+    const auto feed = text.find('\n');
+    ended = feed != std::string_view::npos;
+    line.assign(text.substr(0, feed));
+    text.remove_prefix(ended ? feed + 1 : text.size());
+    return true;
+  });
+  return read_demo_lines(lines);
+}
+
 Demo read_demo_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw DemoError("cannot read " + path + ": " + std::strerror(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw DemoError("cannot read " + path + ": " + std::strerror(errno));
-  return read_demo(text.str());
+  try {
+    InputFile file(path, kMostDemoFileBytes);
+    LineReader lines([&file](std::string& line, bool& ended) { return file.next_line(line, ended); });
+    Demo demo = read_demo_lines(lines);
+    demo.events.shrink_to_fit();
+    return demo;
+  } catch (const InputFileError& error) {
+    throw DemoError("cannot read " + path + ": " + error.what());
+  }
+}
+
+std::string cut_short_warning(const Demo& demo) {
+  if (demo.cut_short_after_line == 0) return {};
+  return "warning: the session stopped without its end line; it replays up to line " +
+         std::to_string(demo.cut_short_after_line) + ", its last";
 }
 
 }  // namespace lh

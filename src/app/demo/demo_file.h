@@ -66,7 +66,13 @@ struct Demo {
   bool sixteen_colour_refused = false;  // the display fell back to 4 colours
   std::vector<DemoEvent> events;        // in the order they happened
   std::uint64_t end_tick = 0;           // the session's last tick
+  // 0 for a whole demo; else the file stopped after this line, with no end line (the
+  // program was killed or crashed): end_tick is then the last event's tick.
+  int cut_short_after_line = 0;
 };
+
+// The largest demo file either program reads: days of play at a key each tick.
+constexpr std::uint64_t kMostDemoFileBytes = 256ull * 1024 * 1024;
 
 // A file that is not a demo of this format and this game: the message is one line.
 class DemoError : public std::runtime_error {
@@ -82,10 +88,16 @@ std::string demo_end_line(std::uint64_t end_tick);
 // A whole demo.
 std::string write_demo(const Demo& demo);
 
-// Reads a whole demo strictly: another format version, another game version, a
-// truncated file (no end line) or any malformed line throws DemoError.
+// Reads a whole demo strictly: another format version, another game version, a line
+// cut in the middle or any malformed line throws DemoError. A demo that stops after a
+// whole line without its end line is a session cut short and reads up to there.
 Demo read_demo(std::string_view text);
-// The same for a file; a file that cannot be read throws DemoError too.
+// The same for a file; a file that cannot be read, is not a regular file or is larger
+// than kMostDemoFileBytes throws DemoError too. Memory goes to the events only, line
+// by line, never to the file's text.
 Demo read_demo_file(const std::string& path);
+
+// The one line to show before replaying a demo that was cut short; "" for a whole one.
+std::string cut_short_warning(const Demo& demo);
 
 }  // namespace lh

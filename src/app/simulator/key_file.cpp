@@ -1,11 +1,8 @@
 #include "app/simulator/key_file.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <stdexcept>
+
+#include "app/files/input_file.h"
 
 namespace lh {
 namespace {
@@ -30,16 +27,6 @@ std::string_view without_comment(std::string_view line) {
   return line;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const {
-    if (file != stdin) std::fclose(file);
-  }
-};
-
-struct LineFree {
-  void operator()(char* line) const { std::free(line); }
-};
-
 }  // namespace
 
 std::vector<TimedKey> parse_key_file_line(std::string_view line) {
@@ -63,30 +50,23 @@ std::vector<TimedKey> parse_key_file_line(std::string_view line) {
 
 std::vector<TimedKey> read_key_file(const std::string& path) {
   const std::string name = "--keys-file " + path;
-  std::unique_ptr<std::FILE, FileCloser> file(path == "-" ? stdin : std::fopen(path.c_str(), "r"));
-  if (!file) throw std::invalid_argument(name + ": cannot read: " + std::strerror(errno));
   std::vector<TimedKey> keys;
-  std::unique_ptr<char, LineFree> buffer;
-  std::size_t capacity = 0;
-  for (std::size_t number = 1;; ++number) {
-    char* raw = buffer.release();
-    errno = 0;
-    const ssize_t length = ::getline(&raw, &capacity, file.get());
-    buffer.reset(raw);
-    if (length < 0) {
-      if (std::ferror(file.get())) {
-        throw std::invalid_argument(name + ": cannot read: " + std::strerror(errno));
+  try {
+    InputFile file(path, kMostKeyFileBytes, true);
+    std::string line;
+    bool ended = false;
+    for (std::size_t number = 1; file.next_line(line, ended); ++number) {
+      try {
+        for (const TimedKey& key : parse_key_file_line(line)) keys.push_back(key);
+      } catch (const std::invalid_argument& error) {
+        throw std::invalid_argument(name + ": line " + std::to_string(number) + ": " +
+                                    error.what());
       }
-      break;
     }
-    std::string_view line(raw, static_cast<std::size_t>(length));
-    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-    try {
-      for (const TimedKey& key : parse_key_file_line(line)) keys.push_back(key);
-    } catch (const std::invalid_argument& error) {
-      throw std::invalid_argument(name + ": line " + std::to_string(number) + ": " + error.what());
-    }
+  } catch (const InputFileError& error) {
+    throw std::invalid_argument(name + ": cannot read: " + error.what());
   }
+  keys.shrink_to_fit();
   return keys;
 }
 

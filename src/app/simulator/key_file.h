@@ -2,6 +2,7 @@
 // --keys syntax, one or more comma-separated presses on each line, with # comments.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,8 +17,12 @@ namespace lh {
 // line's end (a # right after the colon is the key). Throws std::invalid_argument.
 std::vector<TimedKey> parse_key_file_line(std::string_view line);
 
+// The largest key file read, standard input too: a press each tick for days.
+constexpr std::uint64_t kMostKeyFileBytes = 256ull * 1024 * 1024;
+
 // Every press of the file, in the order given; "-" is standard input. Throws
-// std::invalid_argument naming the line of a bad press, or why the file cannot be read.
+// std::invalid_argument naming the line of a bad press, or why the file cannot be read
+// (a pipe or a device other than standard input, or more than kMostKeyFileBytes).
 std::vector<TimedKey> read_key_file(const std::string& path);
 
 }  // namespace lh

@@ -19,6 +19,8 @@ constexpr std::string_view kProgramName = "lunar-hopper-sim";
 constexpr std::array<int16, 5> kCheckpoints{0, 1000, 2000, 3000, 4000};  // a stage's start
 constexpr std::uint64_t kHundredthsPerDay = 8640000;  // 24 h in hundredths of a second
 constexpr std::uint64_t kHundredthsPerSecond = 100;
+// The longest a demo may run on after its last input: an hour of the PC timer's ticks.
+constexpr std::uint64_t kDemoEndAfterLastInputTicks = 65543;
 
 static_assert(clock_ticks_in(kHundredthsPerDay - 1, kHundredthsPerSecond) == kTicksPerDay - 1,
               "the last hundredth of the day is the day's last tick");
@@ -67,13 +69,29 @@ std::vector<TimedKey> parse_keys_option(std::string_view text) {
 }
 
 // A demo replaces the options that fix a session: its start, its keys, its display.
-void use_demo(const std::string& path, bool ticks_given, SimOptions& options) {
+// Its end is where the run stops, unless --ticks says otherwise: a session ends on an
+// input (a quit, the play-again box's answer), so an end far beyond the last input is
+// no session's and would only run the game idle for ever.
+void use_demo(const std::string& path, bool ticks_given, CommandLine& result) {
+  SimOptions& options = result.options;
   try {
-    const Demo demo = read_demo_file(path);
+    Demo demo = read_demo_file(path);
     options.start_tick = demo.start_tick;
     options.sixteen_colour_refused = demo.sixteen_colour_refused;
-    options.demo_events = demo.events;
+    const std::uint64_t last_input = demo.events.empty() ? 0 : demo.events.back().at.tick;
+    if (!ticks_given && demo.end_tick - last_input > kDemoEndAfterLastInputTicks) {
+      throw DemoError("the end " + std::to_string(demo.end_tick) + " comes " +
+                      std::to_string(demo.end_tick - last_input) +
+                      " ticks after the last input; a session ends within " +
+                      std::to_string(kDemoEndAfterLastInputTicks) + " of it (--ticks N sets "
+                      "the end)");
+    }
     if (!ticks_given) options.ticks = demo.end_tick;
+    options.demo_events = std::move(demo.events);
+    options.inputs.emplace_back("--demo", path);
+    if (const std::string warning = cut_short_warning(demo); !warning.empty()) {
+      result.warning = error_line("--demo " + path + ": " + warning);
+    }
   } catch (const DemoError& error) {
     throw std::invalid_argument("--demo " + path + ": " + error.what());
   }
@@ -193,9 +211,14 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
     if (*start) options.start_tick = parse_start_time(start_text);
     if (*keys) options.keys = parse_keys_option(keys_text);
     if (*keys_file) {
-      for (const TimedKey& key : read_key_file(parse_file_name("--keys-file", keys_file_text))) {
-        options.keys.push_back(key);
+      std::vector<TimedKey> from_file =
+          read_key_file(parse_file_name("--keys-file", keys_file_text));
+      if (options.keys.empty()) {
+        options.keys = std::move(from_file);
+      } else {
+        options.keys.insert(options.keys.end(), from_file.begin(), from_file.end());
       }
+      if (keys_file_text != "-") options.inputs.emplace_back("--keys-file", keys_file_text);
     }
     if (*checkpoint) options.checkpoint = parse_checkpoint(checkpoint_text);
     if (*ticks) options.ticks = parse_tick_limit(ticks_text);
@@ -209,7 +232,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
     if (summary && options.trace_path == "-") {
       throw std::invalid_argument("--summary and --trace - would both write standard output");
     }
-    if (*demo) use_demo(parse_file_name("--demo", demo_text), bool{*ticks}, options);
+    if (*demo) use_demo(parse_file_name("--demo", demo_text), bool{*ticks}, result);
   } catch (const CLI::CallForHelp&) {
     result.action = CommandLine::Action::Help;
     result.message = app.help();

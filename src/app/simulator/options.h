@@ -20,6 +20,7 @@ struct CommandLine {
   Action action = Action::Run;
   SimOptions options;
   std::string message;
+  std::string warning;  // one line for standard error before a run, or ""
 };
 
 // Parses argv (argv[0] is the program name). Never throws for bad input.

@@ -164,7 +164,28 @@ struct Simulation::Impl final : GameObserver {
         }
       }
     }
-    if (trace_file && wav_file) return collision("--trace", *trace_file, "--wav", *wav_file);
+    if (trace_file && wav_file) {
+      if (auto error = collision("--trace", *trace_file, "--wav", *wav_file); !error.empty()) {
+        return error;
+      }
+    }
+    return replaced_input();
+  }
+
+  // An output on a file the run reads (its demo, its key file) would destroy the input.
+  std::string replaced_input() const {
+    std::vector<std::pair<std::string_view, const OutputFile*>> outputs;
+    if (trace_file) outputs.emplace_back("--trace", trace_file.get());
+    for (const ScreenOutput& screen : screens) outputs.emplace_back("--screen", screen.file.get());
+    if (wav_file) outputs.emplace_back("--wav", wav_file.get());
+    for (const auto& [input_option, input_path] : options.inputs) {
+      const OutputFile input("input file", input_path);
+      for (const auto& [output_option, output] : outputs) {
+        if (auto error = collision(input_option, input, output_option, *output); !error.empty()) {
+          return error;
+        }
+      }
+    }
     return {};
   }
 
@@ -265,6 +286,9 @@ Simulation::Simulation(SimOptions options) : impl_(std::make_unique<Impl>(std::m
     impl_->backend.schedule_key(timed.tick, timed.key, timed.arrival);
   }
   impl_->schedule_demo();
+  // The schedule holds the inputs now: their lists would only double the memory.
+  std::vector<TimedKey>().swap(impl_->options.keys);
+  std::vector<DemoEvent>().swap(impl_->options.demo_events);
   impl_->backend.set_tick_hook(
       [impl = impl_.get()](std::uint64_t tick) { impl->leaving_tick(tick); });
   impl_->platform.music.set_play_observer([impl = impl_.get()](std::string_view music) {

@@ -31,6 +31,8 @@ struct SimOptions {
   bool sixteen_colour_refused = false;  // the display refuses the 16-colour mode
   std::vector<DemoEvent> demo_events;   // a demo's inputs, each at its moment
   bool summary = false;                 // print the last run's facts when the run is over
+  // The files the run reads, by option ("--demo", path): no output may replace one.
+  std::vector<std::pair<std::string, std::string>> inputs;
 };
 
 struct SimResult {

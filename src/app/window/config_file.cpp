@@ -7,9 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "app/files/input_file.h"
 #include "platform/pc_key_names.h"
 #include "platform/text_values.h"
 
@@ -175,15 +174,14 @@ void read_config_text(std::string_view text_of_file, const std::string& path,
 bool read_config_file(const std::string& path, GameSettings& settings) {
   std::error_code status;
   if (std::filesystem::is_directory(path, status)) throw ConfigError(path + ": is a folder");
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    if (errno == ENOENT) return false;
-    throw ConfigError(path + ": " + std::strerror(errno));
+  std::string contents;
+  try {
+    contents = read_input_file(path, kMostConfigFileBytes);
+  } catch (const InputFileError& error) {
+    if (error.error_number() == ENOENT) return false;
+    throw ConfigError(path + ": " + error.what());
   }
-  std::ostringstream contents;
-  contents << file.rdbuf();
-  if (file.bad()) throw ConfigError(path + ": cannot be read");
-  read_config_text(contents.str(), path, settings);
+  read_config_text(contents, path, settings);
   return true;
 }
 

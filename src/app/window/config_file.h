@@ -10,6 +10,7 @@
 //   x = "space"
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,8 +29,12 @@ class ConfigError : public std::runtime_error {
 // the file in messages. Throws ConfigError.
 void read_config_text(std::string_view text, const std::string& path, GameSettings& settings);
 
+// The largest config file read: a few hundred settings' worth.
+constexpr std::uint64_t kMostConfigFileBytes = 1024 * 1024;
+
 // The same from a file; false (nothing changed) when there is no such file. Throws
-// ConfigError for a file that exists but cannot be read or used (a directory, say).
+// ConfigError for a file that exists but cannot be read or used, that is not a
+// regular file (a pipe would never end) or is larger than kMostConfigFileBytes.
 bool read_config_file(const std::string& path, GameSettings& settings);
 
 // The config file holding the defaults, every setting commented out, each under its

@@ -1,10 +1,14 @@
 #include "app/window/user_dirs.h"
 
+#include <cstdint>
 #include <cstdlib>
-#include <fstream>
+
+#include "app/files/input_file.h"
 
 namespace lh {
 namespace {
+
+constexpr std::uint64_t kMostUserDirsBytes = 64 * 1024;  // a dozen folders, with room to spare
 
 // A variable's value if it is set to an absolute path (the conventions ignore others).
 std::optional<std::string> absolute_path(const EnvironmentLookup& environment,
@@ -56,10 +60,16 @@ std::optional<std::string> pictures_folder(const EnvironmentLookup& environment)
   const auto home = absolute_path(environment, "HOME");
   if (!home) return std::nullopt;
   if (const auto config = config_home(environment)) {
-    std::ifstream dirs(*config + "/user-dirs.dirs");
-    std::string line;
-    while (std::getline(dirs, line)) {
-      if (auto folder = pictures_dir_of_line(line, *home)) return folder;
+    try {
+      // Only a regular file, and within reason: a pipe here would hold Print Screen.
+      InputFile dirs(*config + "/user-dirs.dirs", kMostUserDirsBytes);
+      std::string line;
+      bool ended = false;
+      while (dirs.next_line(line, ended)) {
+        if (auto folder = pictures_dir_of_line(line, *home)) return folder;
+      }
+    } catch (const InputFileError&) {
+      // No list of folders that can be read: the usual folder.
     }
   }
   return *home + "/Pictures";

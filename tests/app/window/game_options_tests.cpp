@@ -2,6 +2,7 @@
 // and one clear line with status 2 for every bad option or config line.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -219,6 +220,29 @@ TEST_F(GameOptions, BadOptionsGiveOneLineAndStatusTwo) {
     EXPECT_EQ(start.status, 2);
     EXPECT_EQ(start.error.find('\n'), std::string::npos);
     EXPECT_EQ(start.error.rfind(c.message, 0), 0u) << start.error;
+  }
+}
+
+// A pipe or a device would hold the game before its window opens; a huge file would
+// cost its size in memory.
+TEST_F(GameOptions, AConfigThatIsNoFileOrTooLargeIsRefusedAtOnce) {
+  std::filesystem::create_directories(home_ / ".config/lunar-hopper");
+  ASSERT_EQ(::mkfifo(config_path().c_str(), 0600), 0);
+  const std::string large = (home_ / "large").string();
+  std::ofstream(large) << std::string(kMostConfigFileBytes + 1, '#');
+  const struct {
+    std::vector<std::string> arguments;
+    std::string message;
+  } cases[] = {
+      {{}, "lunar-hopper: " + config_path() + ": a named pipe, not a file"},
+      {{"--config", "/dev/zero"}, "lunar-hopper: /dev/zero: a device, not a file"},
+      {{"--config", large}, "lunar-hopper: " + large + ": larger than 1 MiB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const GameStart start = this->start(c.arguments);
+    EXPECT_FALSE(start.play);
+    EXPECT_EQ(start.error, c.message);
   }
 }
 
