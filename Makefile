@@ -30,22 +30,26 @@ deb:
 	@scripts/setup.sh deb
 	scripts/build-deb.sh
 
-# The game in a browser: a static site in build/web/site (scripts/setup-web.sh
-# installs emscripten, Chromium and the browser tests' npm package).
+# The game in a browser: a static site in build/web/site (scripts/setup-web.sh build
+# installs only emscripten, python3 and the build tools). make serve-web PORT=8080
+# serves it on another port than 8000.
+PORT ?= 8000
 web:
-	@scripts/setup-web.sh
+	@scripts/setup-web.sh build
 	@scripts/build-web.sh
 
 serve-web: web
-	@echo "Lunar Hopper at http://localhost:8000/ (Ctrl+C stops the server)"
-	cd build/web/site && python3 -m http.server --bind 127.0.0.1 8000
+	@scripts/serve-web.py $(PORT)
 
-# The browser tests compare the page with the native simulator, built here too; one
-# file at a time, so that no other browser competes with the sound test's real time.
-test-web: web
+# The browser tests, in Chromium and in Firefox ESR (scripts/setup-web.sh test installs
+# them, PulseAudio and the tests' npm package), compare the page with the native
+# simulator, built here too.
+test-web:
+	@scripts/setup-web.sh test
+	@scripts/build-web.sh
 	cmake --preset $(PRESET) >/dev/null
 	cmake --build --preset $(PRESET) --target lunar-hopper-sim
-	cd tests/web && for tests in *.test.js; do node --test "$$tests" || exit 1; done
+	tests/web/run.sh
 
 clean:
 	rm -rf build

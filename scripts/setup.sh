@@ -2,6 +2,8 @@
 # Installs what the project needs from Debian's packages, and nothing it has already.
 #
 #   scripts/setup.sh play   what building and playing the game need
+#   scripts/setup.sh tools  the build tools alone (the browser build brings its own
+#                           compiler and needs none of the libraries)
 #   scripts/setup.sh test   that, and the tests, benchmarks, sanitizer and fuzz builds
 #                           and the end-to-end tools (the default)
 #   scripts/setup.sh deb    what building the game needs, and making and checking its
@@ -29,12 +31,16 @@ test_packages=(
 # tools and lintian to check the result.
 deb_packages=(debhelper dpkg-dev lintian)
 
+# The build tools, which the browser build needs too.
+tool_packages=(cmake ninja-build make)
+
 case "${1:-test}" in
+  tools) packages=("${tool_packages[@]}") ;;
   play) packages=("${play_packages[@]}") ;;
   deb) packages=("${play_packages[@]}" "${deb_packages[@]}") ;;
   test) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
   *)
-    echo "usage: $0 [play|test|deb]" >&2
+    echo "usage: $0 [tools|play|test|deb]" >&2
     exit 2
     ;;
 esac

@@ -1,9 +1,11 @@
 "use strict";
-// The page around the game module: the canvas the picture goes to, the keys, the tab's
-// visibility and the speaker, handed to the game's web back end as Module.page; then
-// it runs the game. Opened as index.html?test-clock&start=HH:MM:SS, the clock moves
-// only on a test's steps from a given time of day (window.lunarHopper has the calls);
-// with ?arrows=keypad the arrow block steers as the keypad's arrows do.
+// The page around the game module: the canvas the picture goes to, the keys (and the
+// touch pad's and gamepads' keys), the window's focus and the tab's visibility, the
+// speaker and the demo recorder, handed to the game's web back end as Module.page; then
+// it runs the game, and again on "Play again" when it has ended. Opened as
+// index.html?test-clock&start=HH:MM:SS, the clock moves only on a test's steps from a
+// given time of day (window.lunarHopper has the calls); with ?arrows=keypad the arrow
+// block steers as the keypad's arrows do.
 (() => {
   const params = new URLSearchParams(location.search);
   const canvas = document.getElementById("screen");
@@ -11,14 +13,39 @@
   const picture = context.createImageData(320, 200);
   const notice = document.getElementById("notice");
   const soundHint = document.getElementById("sound-hint");
+  const noticeText = document.getElementById("notice-text");
+  const playAgain = document.getElementById("play-again");
   const display = document.getElementById("display");
-  const speaker = new Speaker(48000, () => { soundHint.hidden = true; });
+  const muteButton = document.getElementById("mute");
+  const speaker = new Speaker(48000, () => { soundHint.hidden = true; }, (why) => {
+    soundHint.hidden = true;
+    showFailure(`No sound: ${why}. The game plays on without it.`);
+  });
+  let muted = false;
 
   const events = [];   // happenings not yet taken by the game
   let wakeUp = null;   // resolves the game's wait
   let wakeTimer = 0;   // ends it at its deadline
   const shifts = { ShiftLeft: false, ShiftRight: false };  // which Shift keys are down
-  const state = { paused: false, ended: null, waitingAt: null, stepWaiters: [] };
+  const state = { paused: false, ended: null, waitingAt: null, stepWaiters: [], replaying: false };
+  const kTickMs = 1000 * 65536 / 1193182;  // the PC timer's tick
+
+  // The pads' clock: real time, or on the test clock the time of the tick that the
+  // keys pressed now come with, so that a held key repeats at ticks a test can know.
+  const padNow = () => params.has("test-clock") ? (state.waitingAt + 1) * kTickMs
+                                                : performance.now();
+  const keyRepeat = new KeyRepeat((name) => arrive({ kind: "key", ...kPadKeys[name] }));
+  const touchPad = new TouchPad(keyRepeat, padNow);
+  const gamepads = new Gamepads(keyRepeat);
+  function pollPads() {
+    gamepads.poll(padNow());
+    keyRepeat.poll(padNow());
+  }
+  if (!params.has("test-clock")) {
+    const frame = () => { pollPads(); requestAnimationFrame(frame); };
+    requestAnimationFrame(frame);
+  }
+  const demos = new Demos((text) => restart(text));
 
   function arrive(event) {
     events.push(event);
@@ -42,9 +69,10 @@
            now.getMilliseconds();
   }
 
-  function showNotice(text) {
-    notice.textContent = text;
+  function showNotice(text, offerPlayAgain = false) {
+    noticeText.textContent = text;
     notice.hidden = text === "";
+    playAgain.hidden = !offerPlayAgain;
   }
 
   const page = {
@@ -56,7 +84,11 @@
       context.putImageData(picture, 0, 0);
     },
     play(at, samples, now) {
-      speaker.play(at, samples, now);
+      if (!muted) speaker.play(at, samples, now);
+    },
+    // The lines of the session's demo file, as the game writes them.
+    record(line) {
+      if (!state.replaying) demos.record(line);
     },
     nextEvent() {
       return events.shift();
@@ -86,6 +118,7 @@
     },
     waitingForSteps(tick) {
       state.waitingAt = tick;
+      pollPads();
       for (const resolve of state.stepWaiters.splice(0)) resolve(tick);
     },
     ended(status) {
@@ -94,9 +127,38 @@
       speaker.hold(true);
       for (const resolve of state.stepWaiters.splice(0)) resolve(null);
       if (document.fullscreenElement) document.exitFullscreen();
-      showNotice("The game has ended. Reload the page to play again.");
+      showNotice(state.replaying ? "The replay has ended." : "The game has ended.", true);
+      playAgain.focus();
     },
   };
+
+  // Starts the game anew, without a reload: a new session, or the replay of a demo.
+  // A game still running is asked to quit first, and the new one starts once it has.
+  let module = null;
+  let running = null;  // the promise of the game that runs, if one does
+  function run(demo) {
+    state.ended = null;
+    state.paused = false;
+    state.waitingAt = null;
+    state.replaying = demo !== "";
+    events.length = 0;
+    showNotice("");
+    speaker.hold(false);
+    if (!state.replaying) demos.startSession();
+    running = module.ccall("lh_web_run", "number", ["string"], [demo], { async: true })
+      .finally(() => { running = null; });
+  }
+  function restart(demo = "") {
+    if (!module) return;
+    if (!running) {
+      run(demo);
+      return;
+    }
+    const previous = running;
+    arrive({ kind: "quit" });
+    previous.then(() => run(demo));
+  }
+  playAgain.addEventListener("click", () => restart());
 
   function toggleFullscreen() {
     if (document.fullscreenElement) {
@@ -106,8 +168,27 @@
     }
   }
 
+  let leftFullscreenAt = -Infinity;  // when full screen last ended
+  const kSamePressMs = 100;  // an Escape this soon after is the one that ended it
+  document.addEventListener("fullscreenchange", () => {
+    if (!document.fullscreenElement) leftFullscreenAt = performance.now();
+  });
+
   window.addEventListener("keydown", (event) => {
     speaker.start();  // a key press lets the page start its sound
+    // Escape in full screen is the browser's: it leaves full screen and nothing else.
+    // Some browsers leave before the key reaches the page, so an Escape just after
+    // counts as the same press.
+    if (event.code === "Escape" &&
+        (document.fullscreenElement || performance.now() - leftFullscreenAt < kSamePressMs)) {
+      event.preventDefault();
+      if (document.fullscreenElement) document.exitFullscreen();
+      return;
+    }
+    if (state.ended !== null) {
+      if (event.code === "Enter" || event.code === "NumpadEnter") restart();
+      return;
+    }
     if (event.code in shifts) shifts[event.code] = true;
     const fullscreenKey = event.code === "F11" ||
         (event.altKey && (event.code === "Enter" || event.code === "NumpadEnter"));
@@ -135,10 +216,22 @@
   window.addEventListener("keyup", (event) => {
     if (event.code in shifts) shifts[event.code] = false;
   });
+  // Leaving the window pauses, as hiding the tab does.
   window.addEventListener("blur", () => {
     shifts.ShiftLeft = shifts.ShiftRight = false;
+    arrive({ kind: "hidden" });
   });
-  window.addEventListener("pointerdown", () => speaker.start());
+  // A press lets the page start its sound: a mouse's at once, a touch's as the finger
+  // lifts (what browsers count as the user's gesture).
+  for (const type of ["pointerdown", "pointerup", "touchend"]) {
+    window.addEventListener(type, () => speaker.start());
+  }
+  muteButton.addEventListener("click", () => {
+    muted = !muted;
+    if (muted) speaker.silence();
+    muteButton.textContent = muted ? "Sound on" : "Mute";
+    muteButton.setAttribute("aria-pressed", String(muted));
+  });
   document.addEventListener("visibilitychange", () => {
     arrive({ kind: document.hidden ? "hidden" : "shown" });
   });
@@ -148,6 +241,9 @@
   const lunarHopper = {
     state,
     speaker,
+    touchPad,
+    demos,
+    restart,
     // The screen's cells as the game reads them back: 25 lines of 40 characters.
     screenText() {
       if (!module) return "";
@@ -165,6 +261,7 @@
     // Test clock: lets the clock move on by n ticks; resolves with the tick at which
     // the game waits again (null if it ended).
     step(n) {
+      if (state.ended !== null) return Promise.resolve(null);
       state.waitingAt = null;
       const done = new Promise((resolve) => state.stepWaiters.push(resolve));
       arrive({ kind: "steps", steps: n });
@@ -180,14 +277,23 @@
   };
   window.lunarHopper = lunarHopper;
 
-  let module = null;
+  if (typeof WebAssembly !== "object") {
+    showFailure("This browser cannot run WebAssembly, which the game needs: " +
+                "try a current Firefox, Chromium or Safari.", { fatal: true });
+    return;
+  }
+  if (typeof createLunarHopper !== "function") {
+    showFailure("The game's script lunar-hopper.js could not be loaded: reload the page.",
+                { fatal: true });
+    return;
+  }
   createLunarHopper({ page })
     .then((instance) => {
       module = instance;
-      return instance.ccall("lh_web_run", "number", [], [], { async: true });
+      run("");
     })
     .catch((error) => {
       console.error(error);
-      showNotice("The game could not start: " + error);
+      showFailure("The game could not start: " + error, { fatal: true });
     });
 })();

@@ -112,9 +112,10 @@ class Speaker {
   static ringFrames = 65536;          // over a second: far more than the game renders ahead
   static tickFrames = 2637;           // a PC timer tick at 48 kHz, rounded up
 
-  constructor(rate, onStarted) {
+  constructor(rate, onStarted, onFailed) {
     this.rate = rate;           // Hz of the game's samples
     this.onStarted = onStarted; // the sound runs: the page drops its hint
+    this.onFailed = onFailed;   // the sound cannot start: the page says why
     this.context = null;
     this.send = null;           // hands a span of samples to the output
     this.pending = null;        // the latest span, kept while the output starts
@@ -130,19 +131,33 @@ class Speaker {
   // Within a user gesture: creates and resumes the audio output. Later calls only
   // resume it (a browser may suspend it).
   start() {
+    if (this.context === false) return;  // it could not start
     if (this.context) {
       if (this.context.state === "suspended" && !this.held) this.context.resume();
       return;
     }
     const AudioContextClass = window.AudioContext || window.webkitAudioContext;
-    if (!AudioContextClass) return;
-    this.context = new AudioContextClass({ sampleRate: this.rate, latencyHint: "interactive" });
+    if (!AudioContextClass) {
+      this.context = false;  // tried once: says so once
+      if (this.onFailed) this.onFailed("this browser has no Web Audio");
+      return;
+    }
+    try {
+      this.context = new AudioContextClass({ sampleRate: this.rate, latencyHint: "interactive" });
+    } catch (error) {
+      this.context = false;
+      if (this.onFailed) this.onFailed(String(error.message || error));
+      return;
+    }
     // Resumed within the gesture itself: a page opened from a file may not resume later.
     const resumed = this.context.resume();
     const ready = this.context.audioWorklet ? this.startWorklet() : this.startProcessor();
     Promise.all([resumed, ready])
       .then(() => { if (this.onStarted) this.onStarted(); })
-      .catch((error) => console.error("no sound:", error));
+      .catch((error) => {
+        console.error("no sound:", error);
+        if (this.onFailed) this.onFailed(String(error.message || error));
+      });
   }
 
   // The ring's settings for an output that renders `blockFrames` at a time: it stays

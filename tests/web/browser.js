@@ -1,7 +1,8 @@
 "use strict";
-// What the browser tests and benchmarks share: Debian's Chromium under puppeteer-core
-// (no browser download), set up for a closed network, and a plain static server for
-// the built site on a loopback port.
+// What the browser tests and benchmarks share: Debian's Chromium, or Firefox ESR with
+// LH_BROWSER=firefox, under puppeteer-core (no browser download; Firefox through
+// WebDriver BiDi), set up for a closed network, and a plain static server for the built
+// site on a loopback port.
 const fs = require("node:fs");
 const http = require("node:http");
 const os = require("node:os");
@@ -15,20 +16,44 @@ const siteDir = process.env.LH_WEB_SITE || path.join(repository, "build", "web",
 const simulator = process.env.LH_SIMULATOR ||
     path.join(repository, "build", "default", "src", "lunar-hopper-sim");
 
-// The system's Chromium: LH_CHROMIUM, or the first of its names on the PATH.
-function chromiumPath() {
-  if (process.env.LH_CHROMIUM) return process.env.LH_CHROMIUM;
-  for (const name of ["chromium", "chromium-browser", "chromium-headless-shell"]) {
+// Which browser the tests drive: chromium (the default) or firefox.
+const browserName = process.env.LH_BROWSER || "chromium";
+const isFirefox = browserName === "firefox";
+
+// The system's browser: LH_CHROMIUM or LH_FIREFOX, or the first of its names on the PATH.
+function browserPath() {
+  const given = isFirefox ? process.env.LH_FIREFOX : process.env.LH_CHROMIUM;
+  if (given) return given;
+  const names = isFirefox ? ["firefox-esr", "firefox"]
+                          : ["chromium", "chromium-browser", "chromium-headless-shell"];
+  for (const name of names) {
     for (const dir of (process.env.PATH || "").split(path.delimiter)) {
       const candidate = path.join(dir, name);
       if (fs.existsSync(candidate)) return candidate;
     }
   }
-  throw new Error("no chromium on the PATH (set LH_CHROMIUM)");
+  throw new Error(`no ${browserName} on the PATH (set ${isFirefox ? "LH_FIREFOX" : "LH_CHROMIUM"})`);
 }
 
-// A headless Chromium with a fresh profile that reaches for nothing on the network.
+// Firefox's settings for a test run: nothing fetched from the network, no first-run
+// pages, sound allowed to start, full screen without its animation.
+const firefoxPrefs = {
+  "app.update.enabled": false,
+  "browser.shell.checkDefaultBrowser": false,
+  "datareporting.policy.dataSubmissionEnabled": false,
+  "network.captive-portal-service.enabled": false,
+  "media.autoplay.default": 0,
+  "full-screen-api.transition-duration.enter": "0 0",
+  "full-screen-api.transition-duration.leave": "0 0",
+  "full-screen-api.warning.timeout": 0,
+};
+
+// A headless browser with a fresh profile that reaches for nothing on the network.
 async function launchBrowser(extraArgs = []) {
+  if (isFirefox) {
+    return puppeteer.launch({ browser: "firefox", executablePath: browserPath(), headless: true,
+                              extraPrefsFirefox: firefoxPrefs });
+  }
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "lh-chromium-"));
   const args = [
     "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
@@ -37,7 +62,7 @@ async function launchBrowser(extraArgs = []) {
     `--user-data-dir=${profile}`, ...extraArgs,
   ];
   if (process.getuid?.() === 0) args.push("--no-sandbox");  // Chromium refuses root otherwise
-  const browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true, args });
+  const browser = await puppeteer.launch({ executablePath: browserPath(), headless: true, args });
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
@@ -48,7 +73,8 @@ async function launchBrowser(extraArgs = []) {
 
 const contentTypes = {
   ".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8",
-  ".css": "text/css; charset=utf-8", ".wasm": "application/wasm",
+  ".css": "text/css; charset=utf-8", ".wasm": "application/wasm", ".png": "image/png",
+  ".webmanifest": "application/manifest+json",
 };
 
 // Serves the site's files as they stand, nothing else, on 127.0.0.1.
@@ -66,7 +92,8 @@ function serveSite(dir = siteDir) {
   });
   return new Promise((resolve) => {
     server.listen(0, "127.0.0.1", () => {
-      resolve({ url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() });
+      resolve({ url: `http://127.0.0.1:${server.address().port}/`,
+                close: () => { server.close(); server.closeAllConnections(); } });
     });
   });
 }
@@ -111,4 +138,4 @@ function simulatorRun({ start, keys, ticks }) {
   }
 }
 
-module.exports = { launchBrowser, serveSite, useBrowserAndSite, simulatorRun, siteDir, simulator, repository };
+module.exports = { browserName, isFirefox, launchBrowser, serveSite, useBrowserAndSite, simulatorRun, siteDir, simulator, repository };

@@ -6,7 +6,7 @@ const assert = require("node:assert/strict");
 const path = require("node:path");
 const { pathToFileURL } = require("node:url");
 const { simulatorRun, siteDir, useBrowserAndSite } = require("./browser.js");
-const { openGame, play, stepTo } = require("./game_page.js");
+const { openGame, play, pressKey, stepTo } = require("./game_page.js");
 
 describe("the game in the browser", { timeout: 240000 }, () => {
   const shared = useBrowserAndSite();
@@ -77,7 +77,7 @@ describe("the game in the browser", { timeout: 240000 }, () => {
     assert.ok(expected.moments.flight <= 21 && !("quit" in expected.moments));
     assert.equal(await page.evaluate(() => window.lunarHopper.state.ended), null, "still running");
 
-    await page.keyboard.press("Escape");
+    await pressKey(page, "Escape");
     await page.evaluate(() => window.lunarHopper.step(1));
     assert.equal(await page.evaluate(() => window.lunarHopper.state.ended), 0, "ended, status 0");
     await page.close();
@@ -87,14 +87,14 @@ describe("the game in the browser", { timeout: 240000 }, () => {
     const start = "12:00:00";
     const { page } = await openGame(shared.browser, shared.site.url, start);
     await stepTo(page, 30);
-    await page.keyboard.press("Pause");
+    await pressKey(page, "Pause");
     // Steps allowed while paused are held: the clock stands still.
     await page.evaluate(() => { window.lunarHopper.step(20); });
     await new Promise((resolve) => setTimeout(resolve, 300));
     assert.equal(await page.evaluate(() => window.lunarHopper.ticks()), 30);
     assert.equal(await page.evaluate(() => document.title), "Lunar Hopper (paused)");
     // The key that resumes would have left the title; swallowed, it does not.
-    await page.keyboard.press("Space");
+    await pressKey(page, "Space");
     await page.evaluate(() => window.lunarHopper.waiting());
     assert.equal(await page.evaluate(() => window.lunarHopper.ticks()), 50);
     const screens = await play(page, [], [50, 60]);
@@ -119,7 +119,7 @@ describe("the game in the browser", { timeout: 240000 }, () => {
     await other.close();
     await new Promise((resolve) => setTimeout(resolve, 300));
     assert.equal(await page.evaluate(() => window.lunarHopper.ticks()), 30, "shown, still paused");
-    await page.keyboard.press("KeyY");  // resumes, unseen by the game
+    await pressKey(page, "KeyY");  // resumes, unseen by the game
     await page.evaluate(() => window.lunarHopper.waiting());
     const screens = await play(page, [], [50]);
     assert.equal(screens[50], simulatorRun({ start, keys: [], ticks: [50] }).screens[50]);
@@ -157,7 +157,7 @@ describe("the game in the browser", { timeout: 240000 }, () => {
     await page.click("#fullscreen");
     await page.waitForFunction(() => document.fullscreenElement?.id === "display");
     await page.keyboard.down("Alt");
-    await page.keyboard.press("Enter");
+    await pressKey(page, "Enter");
     await page.keyboard.up("Alt");
     await page.waitForFunction(() => document.fullscreenElement === null);
     // Any key would have left the title: these did not reach the game.

@@ -1,4 +1,13 @@
 "use strict";
+const { isFirefox } = require("./browser.js");
+
+// A key by its puppeteer name, in either browser: WebDriver BiDi, which drives Firefox,
+// knows the space bar only by its character.
+const bidiKeyNames = { Space: " " };
+function pressKey(page, name) {
+  return page.keyboard.press(isFirefox ? (bidiKeyNames[name] || name) : name);
+}
+
 // Driving the game's page on its test clock: opened at a given time of day, the game
 // waits at every idle point for the test's steps, and keys pressed while it waits
 // arrive with the next tick, as the simulator's --keys do.
@@ -41,11 +50,11 @@ async function play(page, script, look) {
     await stepTo(page, moment);
     if (look.includes(moment)) screens[moment] = await screenText(page);
     for (const step of script.filter((s) => s.tick - 1 === moment)) {
-      if (step.press) await page.keyboard.press(step.press);
+      if (step.press) await pressKey(page, step.press);
       if (step.dispatch) await dispatchKey(page, step.dispatch);
     }
   }
   return screens;
 }
 
-module.exports = { openGame, stepTo, screenText, dispatchKey, play };
+module.exports = { openGame, stepTo, screenText, dispatchKey, play, pressKey };

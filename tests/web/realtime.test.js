@@ -6,6 +6,7 @@ const { before, describe, test } = require("node:test");
 const assert = require("node:assert/strict");
 const { useBrowserAndSite } = require("./browser.js");
 const { simulatorSound, wholeTones } = require("./sound_samples.js");
+const { pressKey } = require("./game_page.js");
 
 const kTickMs = 1000 * 65536 / 1193182;  // the PC timer's tick, about 54.9 ms
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -37,7 +38,7 @@ describe("the game on the browser's clock", { timeout: 120000 }, () => {
   });
 
   test("the title tune's notes are heard whole, sample for sample the simulator's", async () => {
-    await page.keyboard.press("Shift");  // turns the sound on; the game never sees it
+    await pressKey(page, "Shift");  // turns the sound on; the game never sees it
     await page.waitForFunction(() => window.lunarHopper.speaker.running, { timeout: 10000 });
     const captured = await page.evaluate(async () => {
       const { lunarHopper } = window;
@@ -67,14 +68,14 @@ describe("the game on the browser's clock", { timeout: 120000 }, () => {
   });
 
   test("three quick presses within a tick move the ship three columns", async () => {
-    await page.keyboard.press("Space");  // leaves the title
+    await pressKey(page, "Space");  // leaves the title
     await page.waitForFunction(() => /V/.test(window.lunarHopper.screenText().split("\n")
                                                  .slice(0, 24).join("")), { timeout: 10000 });
     await sleep(200);
     const before = await shipColumn(page);
-    await page.keyboard.press("Numpad4");
-    await page.keyboard.press("Numpad4");
-    await page.keyboard.press("Numpad4");
+    await pressKey(page, "Numpad4");
+    await pressKey(page, "Numpad4");
+    await pressKey(page, "Numpad4");
     await sleep(4 * kTickMs);
     assert.equal(await shipColumn(page), before - 3);
   });
@@ -82,14 +83,14 @@ describe("the game on the browser's clock", { timeout: 120000 }, () => {
   test("Pause stops the clock and the sound until the next key", async () => {
     // The sound came on with the first key press.
     await page.waitForFunction(() => window.lunarHopper.speaker.running, { timeout: 10000 });
-    await page.keyboard.press("Pause");
+    await pressKey(page, "Pause");
     const paused = await page.evaluate(() => window.lunarHopper.ticks());
     await sleep(500);
     assert.equal(await page.evaluate(() => window.lunarHopper.ticks()), paused);
     assert.equal(await page.title(), "Lunar Hopper (paused)");
     assert.equal(await page.evaluate(() => window.lunarHopper.speaker.context.state), "suspended");
     const column = await shipColumn(page);
-    await page.keyboard.press("Numpad6");  // resumes; the ship does not move for it
+    await pressKey(page, "Numpad6");  // resumes; the ship does not move for it
     await sleep(6 * kTickMs);
     assert.ok(await page.evaluate(() => window.lunarHopper.ticks()) >= paused + 4);
     assert.equal(await shipColumn(page), column);

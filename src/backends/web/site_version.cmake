@@ -1,0 +1,20 @@
+# Writes the site's service worker from its template: the cache is named by a digest
+# of every other file of the site, so that each build that changes the site gets a
+# worker of its own. Run as: cmake -DSITE_DIR=... -DTEMPLATE=... -P site_version.cmake
+file(GLOB names RELATIVE ${SITE_DIR} ${SITE_DIR}/*)
+list(REMOVE_ITEM names service-worker.js)
+list(SORT names)
+set(contents "")
+set(quoted "")
+foreach(name ${names})
+  if(IS_DIRECTORY ${SITE_DIR}/${name})
+    continue()
+  endif()
+  file(SHA256 ${SITE_DIR}/${name} digest)
+  string(APPEND contents "${name} ${digest}\n")
+  list(APPEND quoted "\"${name}\"")
+endforeach()
+string(SHA256 version "${contents}")
+string(SUBSTRING ${version} 0 16 LH_SITE_VERSION)
+list(JOIN quoted ", " LH_SITE_FILES)
+configure_file(${TEMPLATE} ${SITE_DIR}/service-worker.js @ONLY)

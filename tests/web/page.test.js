@@ -1,0 +1,165 @@
+"use strict";
+// The page around the game: it never dead-ends (play again after Escape and after N,
+// Escape in full screen only leaves full screen), it says in one line what keeps the
+// game from running, it is never taller than the window, and it plays offline.
+const { describe, test } = require("node:test");
+const assert = require("node:assert/strict");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+const { serveSite, simulatorRun, siteDir, useBrowserAndSite } = require("./browser.js");
+const { openGame, play, pressKey, stepTo } = require("./game_page.js");
+
+const noticeText = (page) => page.$eval("#notice", (notice) => notice.hidden ? "" : notice.innerText);
+
+describe("the page", { timeout: 240000 }, () => {
+  const shared = useBrowserAndSite();
+
+  // Each way out of a game, then "Play again": the program starts anew, the title from
+  // the same start time as the simulator's.
+  const endings = [
+    { name: "Escape on the title", script: [{ tick: 20, press: "Escape" }], endsBy: 25 },
+    {
+      name: "N at the closing box",
+      // The first flight of 12:00:00 flown into a mine by the keypad, then N at the box.
+      script: [
+        { tick: 40, press: "Space" }, { tick: 60, press: "Numpad4" },
+        { tick: 61, press: "Numpad4" }, { tick: 75, press: "Numpad6" },
+        { tick: 90, press: "Numpad2" }, { tick: 110, press: "Numpad8" },
+        { tick: 340, press: "KeyN" },
+      ],
+      endsBy: 345,
+    },
+  ];
+  for (const { name, script, endsBy } of endings) {
+    test(`play again after ${name}, without a reload`, async () => {
+      const start = "12:00:00";
+      const { page, errors } = await openGame(shared.browser, shared.site.url, start);
+      if (name.startsWith("N")) {
+        const sim = simulatorRun({ start, keys: ["40:space", "60:left", "61:left", "75:right",
+                                                 "90:down", "110:up"], ticks: [335] });
+        assert.ok(sim.moments.box < 335, "the run is at the closing box before N");
+      }
+      await play(page, script, [endsBy]);
+      await page.waitForFunction(() => window.lunarHopper.state.ended === 0);
+      assert.match(await noticeText(page), /The game has ended\./);
+      await page.click("#play-again");
+      await page.waitForFunction(() => window.lunarHopper.state.waitingAt !== null);
+      assert.equal(await noticeText(page), "", "the notice has gone");
+      const screens = await play(page, [{ tick: 15, press: "Space" }], [10, 30]);
+      const expected = simulatorRun({ start, keys: ["15:space"], ticks: [10, 30] });
+      assert.equal(screens[10], expected.screens[10], "the title again");
+      assert.equal(screens[30], expected.screens[30], "and a new flight");
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+
+  test("Escape in full screen only leaves full screen; the game goes on unaware", async () => {
+    const start = "12:00:00";
+    const { page } = await openGame(shared.browser, shared.site.url, start);
+    await stepTo(page, 20);
+    await page.click("#fullscreen");
+    await page.waitForFunction(() => document.fullscreenElement?.id === "display");
+    await pressKey(page, "Escape");
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    const screens = await play(page, [], [40]);
+    assert.equal(await page.evaluate(() => window.lunarHopper.state.ended), null, "still running");
+    assert.equal(screens[40], simulatorRun({ start, keys: [], ticks: [40] }).screens[40]);
+    // Out of full screen, Escape quits as ever (a moment later: one right after leaving
+    // is taken for the press that left).
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    await pressKey(page, "Escape");
+    await page.evaluate(() => window.lunarHopper.step(1));
+    await page.waitForFunction(() => window.lunarHopper.state.ended === 0);
+    await page.close();
+  });
+
+  test("no scrollbar at any window size: the document is the window's height", async () => {
+    const { page } = await openGame(shared.browser, shared.site.url);
+    for (const [width, height] of [[1200, 600], [1280, 900], [800, 450], [500, 900], [640, 300]]) {
+      await page.setViewport({ width, height });
+      const size = await page.evaluate(() => ({
+        height: document.documentElement.scrollHeight, width: document.documentElement.scrollWidth,
+        viewHeight: window.innerHeight, viewWidth: window.innerWidth }));
+      assert.ok(size.height <= size.viewHeight && size.width <= size.viewWidth,
+                `${width} x ${height}: the document is ${size.width} x ${size.height}`);
+    }
+    await page.close();
+  });
+
+  // Each way the page can fail to run the game, made in the page before its scripts
+  // run, and the line it must show.
+  const failures = [
+    {
+      name: "no WebAssembly",
+      prepare: () => { delete window.WebAssembly; },
+      line: /cannot run WebAssembly/,
+    },
+    {
+      name: "the game's script fails to load",
+      missing: "lunar-hopper.js",
+      line: /lunar-hopper\.js could not be loaded/,
+    },
+    {
+      name: "the sound cannot start",
+      prepare: () => { delete window.AudioContext; delete window.webkitAudioContext; },
+      gesture: true,
+      line: /^No sound: .*plays on without it/,
+    },
+  ];
+  for (const { name, prepare, missing, gesture, line } of failures) {
+    test(`one readable line when ${name}`, async () => {
+      // A site of its own (no service worker of another test's has cached it), without
+      // the file that is to be missing.
+      const dir = fs.mkdtempSync(path.join(os.tmpdir(), "lh-site-"));
+      fs.cpSync(siteDir, dir, { recursive: true });
+      if (missing) fs.rmSync(path.join(dir, missing));
+      const site = await serveSite(dir);
+      const page = await shared.browser.newPage();
+      if (prepare) await page.evaluateOnNewDocument(prepare);
+      await page.goto(`${site.url}index.html?test-clock`);
+      if (gesture) await page.mouse.click(10, 10);
+      await page.waitForFunction(() => !document.getElementById("failure").hidden);
+      assert.match(await page.$eval("#failure", (p) => p.textContent), line);
+      await page.close();
+      site.close();
+      fs.rmSync(dir, { recursive: true, force: true });
+    });
+  }
+
+  test("the page has an icon and a manifest with the game's icons", async () => {
+    const { page } = await openGame(shared.browser, shared.site.url);
+    const found = await page.evaluate(async () => {
+      const icon = document.querySelector("link[rel=icon]").href;
+      const manifest = await (await fetch(document.querySelector("link[rel=manifest]").href)).json();
+      const sizes = [];
+      for (const { src } of [{ src: icon }, ...manifest.icons]) {
+        const image = new Image();
+        image.src = new URL(src, location.href);
+        await image.decode();
+        sizes.push(image.naturalWidth);
+      }
+      return { sizes, name: manifest.name };
+    });
+    assert.deepEqual(found, { sizes: [32, 128, 256], name: "Lunar Hopper" });
+    await page.close();
+  });
+
+  test("served once, the page reloads and plays with the network gone", async () => {
+    const start = "12:00:00";
+    const site = await serveSite();
+    const { page } = await openGame(shared.browser, site.url, start);
+    // The service worker has filled its cache and controls the page.
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.reload();
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    site.close();
+    await page.reload();
+    await page.waitForFunction(() => window.lunarHopper && window.lunarHopper.state.waitingAt !== null,
+                               { timeout: 20000 });
+    const screens = await play(page, [{ tick: 20, press: "Space" }], [30]);
+    assert.equal(screens[30], simulatorRun({ start, keys: ["20:space"], ticks: [30] }).screens[30]);
+    await page.close();
+  });
+});
