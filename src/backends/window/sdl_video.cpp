@@ -10,6 +10,7 @@
 #include "backends/window/no_display.h"
 #include "backends/window/picture_colours.h"
 #include "backends/window/sdl_renderer.h"
+#include "backends/window/wayland_seat.h"
 
 namespace lh {
 
@@ -76,6 +77,7 @@ std::unique_ptr<SdlVideo> SdlVideo::open(const WindowSetup& setup, std::string& 
   // Full screen stays up when another window takes the focus.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_APP_NAME, "Lunar Hopper");
+  if (!steer_clear_of_seatless_wayland(error)) return nullptr;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = no_display_reason(std::getenv("SDL_VIDEODRIVER"), std::getenv("DISPLAY"),
                               std::getenv("WAYLAND_DISPLAY"), SDL_GetError());
