@@ -13,18 +13,21 @@ set -euo pipefail
 # Building and playing: a compiler, the build tools and the libraries the programs link.
 play_packages=(
   g++ cmake ninja-build pkg-config make
-  libsdl2-dev libpng-dev libcli11-dev libtomlplusplus-dev
+  libsdl2-dev libwayland-dev libpng-dev libcli11-dev libtomlplusplus-dev
 )
 # Testing: clang for the sanitizer and fuzz builds with llvm's symbolizer for their
 # reports, GoogleTest, Google Benchmark, a private X server with the tools that drive
 # and read it (xdotool; xwd from x11-apps; xwininfo from x11-utils), /usr/bin/time for
 # the memory benchmarks, the AppStream validator for the metainfo file, and the two
 # sound servers players use, with their recording tools and the session bus PipeWire's
-# session manager wants (the real-server sound tests start private ones).
+# session manager wants (the real-server sound tests start private ones), and two
+# headless Wayland compositors (sway; weston, whose headless back end offers no input
+# seat) with wtype to type and grim to take screenshots.
 test_packages=(
   clang libclang-rt-14-dev llvm libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev xvfb xauth xdotool x11-apps x11-utils imagemagick time appstream
   pulseaudio pulseaudio-utils pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon
+  sway weston grim wtype
 )
 
 # The Debian package: debhelper (which brings the manual page tools), dpkg's own build
