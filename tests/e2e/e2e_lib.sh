@@ -174,3 +174,16 @@ wait_for_text() {
     sleep 0.2
   done
 }
+
+# Replays the demo $1 in the simulator, with the picture at its first pause written
+# to $work/replay.png, and checks that it ends as the session did. Sets pause_tick.
+replay_to_pause() {
+  local demo=$1 end_tick
+  pause_tick=$(awk '$1 == "pause" {split($2, at, "."); print at[1]; exit}' "$demo")
+  [ -n "$pause_tick" ] || fail "the demo records no pause"
+  end_tick=$(awk '$1 == "end" {print $2}' "$demo")
+  "$SIM" --demo "$demo" --trace "$work/replay.jsonl" --screen "$pause_tick:$work/replay.png" ||
+    fail "the simulator refused the demo"
+  tail -n 1 "$work/replay.jsonl" | grep -qx "{\"tick\":$end_tick,\"event\":\"exit\",\"status\":0}" ||
+    fail "the replay did not end as the session did, at tick $end_tick: $(tail -n 1 "$work/replay.jsonl")"
+}

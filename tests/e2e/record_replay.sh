@@ -72,13 +72,7 @@ cat "$work/session.demo"
 
 for demo in "$work/session.demo" "$last_session"; do
   echo "Replaying $demo:"
-  pause_tick=$(awk '$1 == "pause" {split($2, at, "."); print at[1]; exit}' "$demo")
-  [ -n "$pause_tick" ] || fail "the demo records no pause"
-  end_tick=$(awk '$1 == "end" {print $2}' "$demo")
-  "$SIM" --demo "$demo" --trace "$work/replay.jsonl" --screen "$pause_tick:$work/replay.png" ||
-    fail "the simulator refused the demo"
-  tail -n 1 "$work/replay.jsonl" | grep -qx "{\"tick\":$end_tick,\"event\":\"exit\",\"status\":0}" ||
-    fail "the replay did not end as the session did, at tick $end_tick: $(tail -n 1 "$work/replay.jsonl")"
+  replay_to_pause "$demo"
   "$PROBE" cells "$work/paused.png" "${paused_numbers[@]}" "$work/replay.png" 1-25 1-40 ||
     fail "the paused window differs from the replay at tick $pause_tick"
   # Read as the window's is, stars drifting through a digit and all.

@@ -32,10 +32,10 @@ done
 echo "the window fills the output: $rect"
 
 echo "The title, then one wtype for every key (separate ones lose their first):"
-wait_for_wayland_text 10 "$rect" 21 'PRESS ANY KEY TO START' || fail "the title did not appear"
+wait_for_text 10 21 'PRESS ANY KEY TO START' || fail "the title did not appear"
 wtype -s 500 -k space -s 2000 -k Left -s 300 -k Left -s 300 -k Pause -s 6000 -k space -s 800 -k Escape &
 wtype_pid=$!
-wait_for_wayland_text 10 "$rect" 25 'GET READY' || fail "the flight did not start"
+wait_for_text 10 25 'GET READY' || fail "the flight did not start"
 
 echo "Pause holds the game still and says so in the title:"
 deadline=$((SECONDS + 8))
@@ -44,9 +44,9 @@ until [ -n "$(sway_window_rect 'LUNAR HOPPER \(PAUSED\)')" ]; do
   sleep 0.1
 done
 grim "$work/paused.png" || fail "grim could not take a screenshot"
-paused_status=$(wayland_row_text "$rect" 25)
+paused_status=$(row_text 25)
 sleep 1
-[ "$(wayland_row_text "$rect" 25)" = "$paused_status" ] || fail "the status line moved on while paused"
+[ "$(row_text 25)" = "$paused_status" ] || fail "the status line moved on while paused"
 
 echo "A key resumes the game; Escape ends the program:"
 wait_for_game_end 20
@@ -56,13 +56,7 @@ echo "The recorded session:"
 cat "$work/session.demo"
 grep -q '^key [0-9.]* 1 0 27$' "$work/session.demo" || fail "the demo holds no Escape"
 
-pause_tick=$(awk '$1 == "pause" {split($2, at, "."); print at[1]; exit}' "$work/session.demo")
-[ -n "$pause_tick" ] || fail "the demo records no pause"
-end_tick=$(awk '$1 == "end" {print $2}' "$work/session.demo")
-"$SIM" --demo "$work/session.demo" --trace "$work/replay.jsonl" --screen "$pause_tick:$work/replay.png" ||
-  fail "the simulator refused the demo"
-tail -n 1 "$work/replay.jsonl" | grep -qx "{\"tick\":$end_tick,\"event\":\"exit\",\"status\":0}" ||
-  fail "the replay did not end as the session did, at tick $end_tick: $(tail -n 1 "$work/replay.jsonl")"
+replay_to_pause "$work/session.demo"
 read -r -a rect_numbers <<<"$rect"
 "$PROBE" cells "$work/paused.png" "${rect_numbers[@]}" "$work/replay.png" 1-25 1-40 ||
   fail "the paused window differs from the replay at tick $pause_tick"

@@ -77,25 +77,11 @@ sway_window_rect() {
     head -n 1 | grep -oE '[0-9]+' | head -n 4 | tr '\n' ' ' | sed 's/ $//'
 }
 
-# The characters text row $2 of the output shows, in the window's rectangle $1.
-wayland_row_text() {
-  local -a rect
-  read -r -a rect <<<"$1"
+# On Wayland the rows are read from grim's screenshot, in the window's rectangle
+# (X Y W H) that the test keeps in rect; e2e_lib's wait_for_text then reads them so.
+row_text() {
+  local -a rect_numbers
+  read -r -a rect_numbers <<<"$rect"
   grim "$work/text.png" || fail "grim could not take a screenshot"
-  "$PROBE" text "$work/text.png" "${rect[@]}" "$2"
-}
-
-# Waits up to $1 seconds for row $3 in the window's rectangle $2 to hold pattern $4.
-wait_for_wayland_text() {
-  local deadline=$((SECONDS + $1)) text
-  while :; do
-    text=$(wayland_row_text "$2" "$3")
-    grep -Eq -- "$4" <<<"$text" && return 0
-    if [ "$SECONDS" -ge "$deadline" ]; then
-      echo "row $3 shows \"$text\", not /$4/" >&2
-      cp "$work/text.png" "./${TEST_NAME:-e2e}-failure.png" 2>/dev/null
-      return 1
-    fi
-    sleep 0.2
-  done
+  "$PROBE" text "$work/text.png" "${rect_numbers[@]}" "$1"
 }
