@@ -19,6 +19,7 @@
 #include "app/standard_streams.h"
 #include "app/window/game_options.h"
 #include "app/window/screenshot.h"
+#include "app/window/screenshot_taker.h"
 #include "app/window/user_dirs.h"
 #include "game/game.h"
 #include "backends/live/local_time.h"
@@ -100,7 +101,8 @@ std::unique_ptr<lh::DemoRecorder> open_recorder(const std::string& record_file,
   return recorder;
 }
 
-// Print Screen: both files into the pictures folder; the few words the title shows.
+// A screenshot's files into the pictures folder (on the saving thread); the few words
+// the title shows.
 std::string take_screenshot(const lh::Picture& picture) {
   const auto folder = lh::pictures_folder(lh::process_environment());
   if (!folder) return "no screenshot: HOME is not set";
@@ -139,7 +141,15 @@ int run_game(const lh::GameSettings& settings) {
   video->set_icon(icon.width, icon.samples.data());
   lh::SdlGamepads gamepads(settings.gamepad);
   lh::SdlSession session;
-  session.set_inputs({settings.keys, gamepads.start() ? &gamepads : nullptr, &take_screenshot});
+  // Saved off the window thread, one at a time: see ScreenshotTaker.
+  lh::ScreenshotTaker screenshots(&take_screenshot, session.picture_signal());
+  session.set_inputs({.keyboard = settings.keys,
+                      .gamepads = gamepads.start() ? &gamepads : nullptr,
+                      .screenshot = [&screenshots](const lh::Picture& shown) {
+                        return screenshots.take(shown);
+                      },
+                      .screenshot_saved = [&screenshots] { return screenshots.finished(); },
+                      .screenshot_key = settings.screenshot_key});
   lh::PictureExchange pictures;
   lh::SdlBackend::Options backend_options;
   // A replay starts at the demo's tick; a session at the host's time of day.

@@ -27,7 +27,8 @@ constexpr std::string_view kKeysHelp =
     "                               up and neither Num Lock nor Caps Lock is on\n"
     "  Pause                        pause; the next key resumes\n"
     "  Alt+Enter, F11               full screen and back\n"
-    "  Print Screen                 save a screenshot in the pictures folder\n"
+    "  Print Screen, F12            save a screenshot in the pictures folder (F12: see\n"
+    "                               --screenshot-key)\n"
     "A game controller: d-pad or left stick steer, A or Start is Space, Y and B answer,\n"
     "Back is Escape. The config file (--write-config makes one) remaps keys and buttons.\n";
 

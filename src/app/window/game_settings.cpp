@@ -1,5 +1,7 @@
 #include "app/window/game_settings.h"
 
+#include <SDL_keyboard.h>
+
 #include <limits>
 #include <stdexcept>
 
@@ -43,6 +45,14 @@ int volume(std::string_view text) {
 std::string file_name(std::string_view text) {
   if (text.empty()) throw std::invalid_argument("wants a file name, not an empty text");
   return std::string(text);
+}
+
+// A key by the name SDL gives it ("F12", "Pause", "Keypad *"), or "none".
+SDL_Scancode screenshot_key(std::string_view text) {
+  if (text == "none") return SDL_SCANCODE_UNKNOWN;
+  const SDL_Scancode code = SDL_GetScancodeFromName(std::string(text).c_str());
+  if (code == SDL_SCANCODE_UNKNOWN) throw std::invalid_argument(quoted(text) + " is not a key");
+  return code;
 }
 
 bool yes(std::string_view flag) {
@@ -94,6 +104,9 @@ constexpr Setting kSettings[] = {
      "let the arrow block steer at every press as the keypad's arrows do (left off, it "
      "steers once a frame, as on the PC)", {},
      [](std::string_view text, int, GameSettings& s) { s.keys.set_arrows_as_keypad(yes(text)); }},
+    {"--screenshot-key", "screenshot-key", Kind::text, "KEY", "F12",
+     "take screenshots with this key as well as Print Screen (none: Print Screen alone)", {},
+     [](std::string_view text, int, GameSettings& s) { s.screenshot_key = screenshot_key(text); }},
     {"--record", "", Kind::text, "FILE", "", "record the session as a demo", {},
      [](std::string_view text, int, GameSettings& s) { s.record_file = file_name(text); }},
     {"--replay", "", Kind::text, "FILE", "", "play a recorded demo back", {},

@@ -27,6 +27,8 @@ struct GameSettings {
   std::string replay_file;  // the demo to play back; empty: play
   KeyboardMap keys;         // physical keys that stand for other PC keys, the arrow block's way
   GamepadMap gamepad = GamepadMap::standard();
+  // Takes a screenshot beside Print Screen; SDL_SCANCODE_UNKNOWN: none.
+  SDL_Scancode screenshot_key = SDL_SCANCODE_F12;
 
   // The gain of the speaker: 0 when muted, else the volume as a fraction.
   double gain() const { return mute ? 0.0 : volume / static_cast<double>(kLoudestVolume); }

@@ -6,8 +6,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
+#include "app/files/whole_file.h"
 #include "app/image/picture_png.h"
 #include "platform/rgbi_palette.h"
 
@@ -107,18 +110,33 @@ ScreenshotFiles save_screenshot(const Picture& picture, const std::string& folde
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   const std::string base = folder + "/lunar-hopper-" + stamp(local_time);
-  ScreenshotFiles files;
+  const std::vector<std::uint8_t> raw = encode_picture_png(picture);
+  const std::vector<std::uint8_t> enlarged = encode_png(sharp_image(picture, kScreenshotSize));
+  const auto bytes = [](const std::vector<std::uint8_t>& data) {
+    return std::string_view(reinterpret_cast<const char*>(data.data()), data.size());
+  };
+  // Each file is put in place whole and only where no file is: a name taken meanwhile
+  // (another game's screenshot in the same second) moves both on to the next pair.
   for (int count = 1; count <= kMostNamesInASecond; ++count) {
     const std::string name = count == 1 ? base : base + "-" + std::to_string(count);
-    files = {name + ".png", name + "-320x200.png"};
-    if (!std::filesystem::exists(files.picture, error) &&
-        !std::filesystem::exists(files.raw, error)) {
-      break;
+    const ScreenshotFiles files{name + ".png", name + "-320x200.png"};
+    if (std::filesystem::exists(files.picture, error)) continue;
+    if (const std::string failed = write_whole_file(files.raw, bytes(raw), false);
+        failed == "exists") {
+      continue;
+    } else if (!failed.empty()) {
+      throw std::runtime_error("cannot write " + files.raw + ": " + failed);
     }
+    if (const std::string failed = write_whole_file(files.picture, bytes(enlarged), false);
+        !failed.empty()) {
+      std::filesystem::remove(files.raw, error);
+      if (failed == "exists") continue;
+      throw std::runtime_error("cannot write " + files.picture + ": " + failed);
+    }
+    return files;
   }
-  write_file_bytes(files.raw, encode_picture_png(picture));
-  write_file_bytes(files.picture, encode_png(sharp_image(picture, kScreenshotSize)));
-  return files;
+  throw std::runtime_error("all " + std::to_string(kMostNamesInASecond) + " names of " + base +
+                           " are taken");
 }
 
 }  // namespace lh

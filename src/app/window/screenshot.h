@@ -20,7 +20,9 @@ PngImage sharp_image(const Picture& picture, PixelSize size);
 
 // The two files of one screenshot, by the local time it was taken:
 // lunar-hopper-YYYYMMDD-HHMMSS.png at 4:3 and lunar-hopper-YYYYMMDD-HHMMSS-320x200.png
-// raw. A second screenshot within the same second adds -2, -3, ... before the suffixes.
+// raw. A second screenshot within the same second adds -2, -3, ... before the suffixes,
+// up to -99; a file that is there is never replaced, and each is written whole or not
+// at all.
 struct ScreenshotFiles {
   std::string picture;  // 1280 x 960
   std::string raw;      // 320 x 200

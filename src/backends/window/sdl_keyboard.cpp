@@ -200,8 +200,9 @@ std::optional<KeyPress> KeyboardMap::press_of(const SDL_Keysym& key) const {
   return pc_key_press(key, arrows_as_keypad_);
 }
 
-bool is_screenshot_key(const SDL_Keysym& key) {
-  return key.scancode == SDL_SCANCODE_PRINTSCREEN;
+bool is_screenshot_key(const SDL_Keysym& key, SDL_Scancode second) {
+  return key.scancode == SDL_SCANCODE_PRINTSCREEN ||
+         (second != SDL_SCANCODE_UNKNOWN && key.scancode == second);
 }
 
 bool is_fullscreen_toggle(const SDL_Keysym& key) {

@@ -44,9 +44,11 @@ class KeyboardMap {
   bool arrows_as_keypad_ = false;
 };
 
-// Print Screen takes a screenshot; the game never sees it (on the PC the BIOS took
-// that key for itself).
-bool is_screenshot_key(const SDL_Keysym& key);
+// Print Screen takes a screenshot, and so does the `second` key the player chose (F12
+// unless they chose another or none: most desktops take Print Screen for their own
+// screenshots); the game never sees them (on the PC the BIOS took Print Screen for
+// itself, and the game reads no F12).
+bool is_screenshot_key(const SDL_Keysym& key, SDL_Scancode second);
 
 // Alt+Enter and F11 switch the window to and from full screen; the game never sees them.
 bool is_fullscreen_toggle(const SDL_Keysym& key);

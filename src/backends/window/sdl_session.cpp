@@ -103,7 +103,7 @@ bool SdlSession::handle(const SDL_Event& event, SdlVideo& video, SdlBackend& bac
       backend.request_quit(QuitCause::close);
       return false;
     case SDL_KEYDOWN:  // presses and automatic repeats alike; releases are ignored
-      if (is_screenshot_key(event.key.keysym)) {
+      if (is_screenshot_key(event.key.keysym, inputs_.screenshot_key)) {
         if (event.key.repeat == 0 && inputs_.screenshot && pictures_ != nullptr) {
           video.show_note(inputs_.screenshot(pictures_->front()), kScreenshotNoteTime,
                           Clock::now());
@@ -201,6 +201,11 @@ void SdlSession::run_window(SdlVideo& video, SdlBackend& backend, PictureExchang
     while (SDL_PollEvent(&event) != 0) redraw = handle(event, video, backend) || redraw;
     const Clock::time_point now = Clock::now();
     if (inputs_.gamepads != nullptr && !paused_) inputs_.gamepads->repeat(*this, now);
+    if (inputs_.screenshot_saved) {
+      if (const auto words = inputs_.screenshot_saved()) {
+        video.show_note(*words, kScreenshotNoteTime, now);
+      }
+    }
     video.update_title(now);
     // Without a window manager each switch of full screen holds this thread for about
     // a tenth of a second while SDL waits for an answer that never comes. Switching

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -36,9 +37,15 @@ class SdlSession final : private KeyArrivalPort {
   struct Inputs {
     KeyboardMap keyboard;             // physical keys that stand for other PC keys
     SdlGamepads* gamepads = nullptr;  // the game controllers, or none
-    // Print Screen: saves the picture on screen and says so in a few words for the
-    // window's title (or says what went wrong).
+    // Print Screen: starts saving the picture on screen and says so in a few words
+    // for the window's title (or why not).
     std::function<std::string(const Picture&)> screenshot;
+    // The words about a screenshot saved since, once; looked at whenever the window
+    // wakes (whoever saves it wakes the window through picture_signal).
+    std::function<std::optional<std::string>()> screenshot_saved;
+    // A second screenshot key beside Print Screen, which most desktops take for
+    // themselves; SDL_SCANCODE_UNKNOWN: Print Screen alone.
+    SDL_Scancode screenshot_key = SDL_SCANCODE_F12;
   };
   void set_inputs(Inputs inputs);
 

@@ -102,6 +102,17 @@ TEST(SaveScreenshot, WritesBothFilesAndNeverOverwrites) {
   EXPECT_EQ(second.picture, folder.string() + "/lunar-hopper-20261230-070509-2.png");
   EXPECT_EQ(second.raw, folder.string() + "/lunar-hopper-20261230-070509-2-320x200.png");
   EXPECT_TRUE(std::filesystem::exists(second.raw));
+
+  // Either file of a pair taken moves on; once all 99 pairs of the second are taken
+  // the screenshot fails and every file there stays as it was.
+  const std::string base = folder.string() + "/lunar-hopper-20261230-070509-";
+  std::ofstream(base + "3-320x200.png") << "taken";
+  EXPECT_EQ(save_screenshot(picture, folder.string(), time).picture, base + "4.png");
+  for (int count = 5; count <= 99; ++count) std::ofstream(base + std::to_string(count) + ".png") << "taken";
+  EXPECT_THROW(save_screenshot(picture, folder.string(), time), std::runtime_error);
+  EXPECT_EQ(read(base + "99.png"), std::vector<std::uint8_t>({'t', 'a', 'k', 'e', 'n'}));
+  EXPECT_EQ(read(base + "3-320x200.png"), std::vector<std::uint8_t>({'t', 'a', 'k', 'e', 'n'}));
+  EXPECT_FALSE(std::filesystem::exists(base + "99-320x200.png"));
   std::filesystem::remove_all(folder.parent_path());
 }
 

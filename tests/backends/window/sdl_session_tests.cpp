@@ -81,7 +81,9 @@ TEST(SdlSessionGamepad, AControllerPluggedInMidGamePlaysThroughTheBackEndLikeThe
     SdlGamepads gamepads(GamepadMap::standard());
     ASSERT_TRUE(gamepads.start()) << SDL_GetError();
     SdlSession session;
-    session.set_inputs({KeyboardMap{}, &gamepads, {}});
+    SdlSession::Inputs inputs;
+    inputs.gamepads = &gamepads;
+    session.set_inputs(inputs);
     PictureExchange pictures;
     SdlBackend backend(pictures, session.picture_signal(), {.start_of_day = 12h, .sound = false});
     Recorded recorded;
