@@ -40,6 +40,24 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The game sees a home of its own, never the developer's: their config file (a
+# scaling of their choice, a remapped key) would change what the tests see, and the
+# game would replace their last session. A test that wants a config writes one here.
+export HOME="$work/home"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_STATE_HOME="$HOME/.local/state"
+export XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
+unset XDG_CONFIG_DIRS XDG_DATA_DIRS
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_STATE_HOME"
+
+# Where a failing test leaves the picture it saw: under the build tree (ctest names
+# the folder; by hand, beside the game that was tested), never in the folder the test
+# was started from.
+failure_picture() {
+  local folder=${LH_E2E_FAILURES:-$(dirname "${GAME:-.}")/e2e-failures}
+  mkdir -p "$folder" && cp "$1" "$folder/${TEST_NAME:-e2e}-failure.png" 2>/dev/null &&
+    echo "the picture it saw: $folder/${TEST_NAME:-e2e}-failure.png" >&2
+}
+
 # Starts Xvfb on a display number it picks itself (no clash with other tests running
 # at the same time) and points DISPLAY at it. Without -noreset the server starts over
 # each time its last client leaves, and a game starting in that moment finds no
@@ -120,7 +138,7 @@ screen_shows() {
     fi
     if [ "$SECONDS" -ge "$deadline" ]; then
       cat "$work/probe.out"
-      cp "$shot" "./${TEST_NAME:-e2e}-failure.png" 2>/dev/null
+      failure_picture "$shot"
       return 1
     fi
     sleep 0.3
@@ -168,7 +186,7 @@ wait_for_text() {
     grep -Eq -- "$3" <<<"$text" && return 0
     if [ "$SECONDS" -ge "$deadline" ]; then
       echo "row $2 shows \"$text\", not /$3/" >&2
-      cp "$work/text.png" "./${TEST_NAME:-e2e}-failure.png" 2>/dev/null
+      failure_picture "$work/text.png"
       return 1
     fi
     sleep 0.2

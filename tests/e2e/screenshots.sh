@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Print Screen in the real game: two files in the player's pictures folder (the raw
+# Print Screen (and F12) in the real game: two files in the player's pictures folder (the raw
 # 320 x 200 raster and the 4:3 picture at 1280 x 960), both showing the title; the
 # key never reaches the game (the title stays instead of the flight starting); and
 # the window's title says so for two seconds.
@@ -61,6 +61,17 @@ screen_shows 3 cells SHOT GEOMETRY "$work/title.png" 1-25 1-40 || fail "Print Sc
 echo "Two seconds later the window's title is its own again:"
 sleep 1.5
 [ "$(xdotool getwindowname "$window")" = "LUNAR HOPPER" ] || fail "the note stayed in the title"
+
+echo "F12, which desktops leave alone, saves a screenshot too:"
+press F12
+for _ in $(seq 100); do
+  [[ "$(xdotool getwindowname "$window")" == "LUNAR HOPPER - screenshot saved: "* ]] && break
+  sleep 0.1
+done
+count=$(ls "$HOME"/Shots/lunar-hopper-*.png 2>/dev/null | grep -c -v -- '-320x200\.png$')
+[ "$count" -eq 2 ] || fail "wanted two 4:3 screenshots after F12, found: $(ls "$HOME/Shots" 2>&1)"
+ls -A "$HOME/Shots" | grep -q '^\.' &&
+  fail "a temporary file was left in the pictures folder: $(ls -a "$HOME/Shots")"
 
 press Escape
 wait_for_game_end 5

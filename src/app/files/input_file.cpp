@@ -42,8 +42,7 @@ std::string size_words(std::uint64_t bytes) {
   return std::to_string(bytes) + " bytes";
 }
 
-InputFile::InputFile(const std::string& path, std::uint64_t most_bytes,
-                     bool dash_is_standard_input)
+InputFile::InputFile(const std::string& path, std::uint64_t most_bytes, bool dash_is_standard_input)
     : most_bytes_(most_bytes) {
   if (dash_is_standard_input && path == "-") {
     fd_ = STDIN_FILENO;

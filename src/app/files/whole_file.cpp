@@ -23,8 +23,8 @@ constexpr mode_t kNewFileMode = 0666;              // as fopen creates a file, b
 
 // The start of the temporary names of `place` with `tag`: ".NAME.TAG.".
 std::string temporary_prefix(const fs::path& place, std::string_view tag) {
-  return "." + place.filename().string().substr(0, kNameBytesInTemporary) + "." +
-         std::string(tag) + ".";
+  return "." + place.filename().string().substr(0, kNameBytesInTemporary) + "." + std::string(tag) +
+         ".";
 }
 
 // Whether the file system refused a hard link as a thing it cannot do at all.
@@ -64,12 +64,10 @@ std::string output_place(const fs::path& path, fs::path& place) {
   return {};
 }
 
-WholeFile::WholeFile(fs::path place, std::string_view tag)
-    : place_(std::move(place)), tag_(tag) {
+WholeFile::WholeFile(fs::path place, std::string_view tag) : place_(std::move(place)), tag_(tag) {
   const fs::path folder = place_.has_parent_path() ? place_.parent_path() : fs::path(".");
-  std::string pattern = (folder / (temporary_prefix(place_, tag) +
-                                   std::to_string(::getpid()) + ".XXXXXX"))
-                            .string();
+  std::string pattern =
+      (folder / (temporary_prefix(place_, tag) + std::to_string(::getpid()) + ".XXXXXX")).string();
   const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) {
     fail(std::strerror(errno));
@@ -192,8 +190,7 @@ bool WholeFile::place_new() {
   return linked || fail(error == EEXIST ? "exists" : std::strerror(error));
 }
 
-std::string write_whole_file(const fs::path& place, std::string_view bytes,
-                             bool replace_existing) {
+std::string write_whole_file(const fs::path& place, std::string_view bytes, bool replace_existing) {
   WholeFile file(place);
   if (file.stream() == nullptr) return file.error();
   if (std::fwrite(bytes.data(), 1, bytes.size(), file.stream()) != bytes.size()) {

@@ -1,5 +1,3 @@
-#include "app/files/input_file.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -7,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/files/input_file.h"
 #include "app/test_files.h"
 
 namespace lh {
@@ -38,10 +37,8 @@ TEST_F(InputFileTest, RefusesWhatIsNoRegularFileOrIsTooLarge) {
     std::string path;
     std::string why;
   } cases[] = {
-      {dir_.string(), "a directory, not a file"},
-      {path("pipe"), "a named pipe, not a file"},
-      {"/dev/zero", "a device, not a file"},
-      {path("large"), "larger than 16 bytes"},
+      {dir_.string(), "a directory, not a file"},     {path("pipe"), "a named pipe, not a file"},
+      {"/dev/zero", "a device, not a file"},          {path("large"), "larger than 16 bytes"},
       {path("missing"), "No such file or directory"},
   };
   for (const auto& c : cases) {

@@ -1,5 +1,3 @@
-#include "app/files/whole_file.h"
-
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -9,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/files/whole_file.h"
 #include "app/test_files.h"
 
 namespace lh {
