@@ -244,6 +244,7 @@
     touchPad,
     demos,
     restart,
+    pollPads,  // looks at the gamepads and the held key at once, not at the next tick
     // The screen's cells as the game reads them back: 25 lines of 40 characters.
     screenText() {
       if (!module) return "";

@@ -41,14 +41,14 @@ class TouchPad {
 
   press(finger, button, name) {
     this.release(finger);
-    button.classList.add("down");
+    button.classList.add("held");
     const held = { button, name, timer: 0 };
     this.fingers.set(finger, held);
     if (button.dataset.hold === "long") {
       held.timer = setTimeout(() => {
         held.timer = 0;
         this.repeat.press(name);
-        button.classList.remove("down");
+        button.classList.remove("held");
       }, TouchPad.escapeHoldMs);
     } else if (name === "pause") {
       this.repeat.press(name);
@@ -61,7 +61,7 @@ class TouchPad {
     const held = this.fingers.get(finger);
     if (!held) return;
     this.fingers.delete(finger);
-    held.button.classList.remove("down");
+    held.button.classList.remove("held");
     if (held.timer) clearTimeout(held.timer);
     this.repeat.up(`touch${finger}`, held.name);
   }
