@@ -33,8 +33,9 @@ start_sound_server "$SERVER" "$work/sound" || fail "the $SERVER server did not s
 pacat --playback --device=lh_sink --format=s16le --rate=48000 --channels=1 --raw \
   --latency-msec=10 /dev/zero 2>"$work/pacat.err" &
 keeper_pid=$!
-# The first recording from a new server's monitor leaves out the silence before the
-# first sound it hears (PulseAudio 16): one short recording first, thrown away.
+# The first recording from a new PulseAudio server loses the silence before the first
+# low-latency stream that joins the sink: a short recording of such a stream first,
+# thrown away.
 record() {
   parec --device=lh_sink.monitor --format=s16le --rate=48000 --channels=1 --raw \
     --latency-msec=10 >"$1" 2>"$work/parec.err" &
@@ -42,10 +43,11 @@ record() {
 }
 sleep 0.5
 record /dev/null
-sleep 0.5
+head -c 19200 /dev/zero | pacat --playback --device=lh_sink --format=s16le --rate=48000 \
+  --channels=1 --raw --latency-msec=5 2>>"$work/pacat.err"
+sleep 0.3
 kill -INT "$parec_pid"
 wait "$parec_pid"
-if [ -n "$DRIVER" ]; then export SDL_AUDIODRIVER=$DRIVER; else unset SDL_AUDIODRIVER; fi
 
 runs=${LH_SOUND_RUNS:-1}
 failed=0
@@ -75,6 +77,7 @@ for run in $(seq 1 "$runs"); do
     cat "$work/compare.out"
   else
     echo "run $run: $(tail -n 1 "$work/compare.out") $verdict"
+    grep -E ' (GAP|LENGTH|PITCH|SPLIT|MISSING)$' "$work/compare.out"
   fi
 done
 [ "$failed" -eq 0 ] || fail "$failed of $runs runs had tones unlike the simulator's on $SERVER"

@@ -9,11 +9,11 @@
 //   tone_compare compare SIMULATOR_WAV CAPTURE [MIN_TONES]
 //
 // FILE: 16-bit mono samples at 48 kHz, a WAV file or raw (as parec writes them).
-// compare prints every tone of the capture beside the simulator's and exits 1 when
-// any whole tone (all but the capture's last, which the end of the recording may cut)
-// is more than 1 Hz or 2 ms off, has a gap, or fewer than MIN_TONES (10) were
-// captured; the first tone's start counts only where the capture began in silence
-// before it. The last line sums up: "tones N glitched G first_cut C first_at_ms T".
+// compare pairs the capture's tones with the simulator's in their order, prints them
+// side by side and exits 1 when any whole tone (all but the capture's last, which the
+// end of the recording may cut) is more than 1 Hz or 2 ms off or has a gap, or fewer
+// than MIN_TONES (10) were captured; the first tone counts only where the capture
+// began in silence before it. The last line sums up: "tones N glitched G first_cut C first_at_ms T".
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -143,64 +143,64 @@ long offset_of(const std::vector<Tone>& want, const std::vector<Tone>& got) {
   return best;
 }
 
+bool matches(const Tone& w, const Tone& g) {
+  return g.longest_gap < kGapInside &&
+         std::abs(g.length_ms() - w.length_ms()) <= kLengthToleranceMs &&
+         std::abs(g.hz - w.hz) <= kPitchToleranceHz;
+}
+
+const char* verdict(const Tone& w, const Tone& g) {
+  if (g.longest_gap >= kGapInside) return "GAP";
+  if (std::abs(g.length_ms() - w.length_ms()) > kLengthToleranceMs) return "LENGTH";
+  if (std::abs(g.hz - w.hz) > kPitchToleranceHz) return "PITCH";
+  return "ok";
+}
+
+// The tones are paired in their order, from the capture's tone nearest where the
+// simulator's first belongs: the sound may run a little behind the game clock and
+// catch up in the silences between tones, so where each tone starts is not compared.
+// After a tone unlike its pair (a piece cut off, say), the pairing goes on from the
+// capture's tone that matches the next of the simulator's, if one of the next few does.
 int compare(const char* sim_path, const char* capture_path, std::size_t min_tones) {
   const std::vector<Tone> want = tones_of(read_samples(sim_path));
   const std::vector<Tone> got = tones_of(read_samples(capture_path));
-  if (got.empty()) {
-    std::printf("tones 0 glitched 0 first_cut 0 first_at_ms -1\nnothing was captured\n");
+  if (got.empty() || want.empty()) {
+    std::printf("tones 0 glitched 0 first_cut 0 first_at_ms -1\nno tones\n");
     return 1;
   }
   const long offset = offset_of(want, got);
+  std::size_t k = 0;
+  while (k + 1 < got.size() && static_cast<long>(got[k].last) < static_cast<long>(want[0].first) + offset) ++k;
   std::printf("%5s  %22s  %22s\n", "tone", "simulator (ms, Hz)", "capture (ms, Hz)");
   std::size_t compared = 0;
   int glitched = 0;
   int first_cut = 0;
-  for (std::size_t i = 0; i < want.size(); ++i) {
+  // Every capture tone but the last, which the end of the recording may cut.
+  for (std::size_t i = 0; i < want.size() && k + 1 < got.size(); ++i) {
     const Tone& w = want[i];
-    const long first = static_cast<long>(w.first) + offset;
-    const long last = static_cast<long>(w.last) + offset;
-    // Only tones wholly before the capture's last, which the recording's end may cut.
-    if (last + static_cast<long>(kQuietEnd) >= static_cast<long>(got.back().first)) break;
-    if (first < static_cast<long>(kSilenceBeforeFirstMs * kRate / 1000.0)) {
-      std::printf("%5zu  %8.2f %8.2f Hz  (its start is not in the capture)\n", i + 1,
-                  w.length_ms(), w.hz);
+    const Tone& g = got[k];
+    if (i == 0 && g.first < static_cast<std::size_t>(kSilenceBeforeFirstMs * kRate / 1000.0)) {
+      std::printf("%5zu  %8.2f %8.2f Hz  %8.2f %8.2f Hz  (its start is not in the capture)\n",
+                  i + 1, w.length_ms(), w.hz, g.length_ms(), g.hz);
+      ++k;
       continue;
     }
-    // The capture's tones that overlap this one, or its first 10 ms before it: a tone
-    // held up by a gap begins before where the later tones put it.
-    std::vector<const Tone*> pieces;
-    for (const Tone& g : got) {
-      if (static_cast<long>(g.last) >= first - 480 && static_cast<long>(g.first) <= last + 96) {
-        pieces.push_back(&g);
-      }
-    }
     ++compared;
-    const char* verdict = "ok";
-    if (pieces.size() != 1) {
-      verdict = pieces.empty() ? "MISSING" : "SPLIT";
-    } else {
-      const Tone& g = *pieces.front();
-      if (g.longest_gap >= kGapInside) {
-        verdict = "GAP";
-      } else if (std::abs(g.length_ms() - w.length_ms()) > kLengthToleranceMs) {
-        verdict = "LENGTH";
-      } else if (std::abs(g.hz - w.hz) > kPitchToleranceHz) {
-        verdict = "PITCH";
+    const char* said = verdict(w, g);
+    std::printf("%5zu  %8.2f %8.2f Hz  %8.2f %8.2f Hz  gap %3zu  %s\n", i + 1, w.length_ms(), w.hz,
+                g.length_ms(), g.hz, g.longest_gap, said);
+    ++k;
+    if (matches(w, g)) continue;
+    ++glitched;
+    if (i == 0 && g.length_ms() < w.length_ms()) ++first_cut;
+    if (i + 1 < want.size()) {
+      for (std::size_t next = k - 1; next < std::min(got.size(), k + 4); ++next) {
+        if (matches(want[i + 1], got[next])) {
+          k = next;
+          break;
+        }
       }
     }
-    const bool ok = std::strcmp(verdict, "ok") == 0;
-    if (!ok) {
-      ++glitched;
-      // The first tone cut at its head: it starts later than where it belongs.
-      if (i == 0 && (pieces.empty() || static_cast<long>(pieces.front()->first) > first + 24)) {
-        ++first_cut;
-      }
-    }
-    std::printf("%5zu  %8.2f %8.2f Hz", i + 1, w.length_ms(), w.hz);
-    for (const Tone* g : pieces) {
-      std::printf("  %8.2f %8.2f Hz gap %3zu", g->length_ms(), g->hz, g->longest_gap);
-    }
-    std::printf("  %s\n", verdict);
   }
   std::printf("tones %zu glitched %d first_cut %d first_at_ms %.2f\n", compared, glitched,
               first_cut, got.front().start_ms());

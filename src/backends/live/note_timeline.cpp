@@ -19,9 +19,15 @@ constexpr double kQuietStepTolerance = 1.0;  // playback ticks
 // A tone begun before the renderer knew of it is heard from its start if that lies no
 // further back than this: a game tick.
 constexpr std::uint64_t kLongestCatchUp = 32;  // playback ticks
-// ... and anywhere, should it ever be out of step by more than two game ticks: more
-// than a late tone's catching up can put it behind.
-constexpr double kStepTolerance = 2.0 * kLongestCatchUp;  // playback ticks
+// Stepping on in the silence before a tone leaves this much of it (about 10 ms).
+constexpr double kKeptGap = 6.0;  // playback ticks
+// ... and anywhere only when it has fallen further behind than the timeline keeps.
+constexpr auto kHardStepTolerance = static_cast<double>(NoteTimeline::kLongestLag);
+// A callback's clock reading further than this from the device's pace is a new start
+// of the device (the first buffer, a stall): the pace starts again from it.
+constexpr std::chrono::milliseconds kDeviceRestart{20};
+// Otherwise the pace leans this much of the way towards each reading.
+constexpr int kDevicePull = 16;
 
 bool sounding(std::uint16_t divisor) {
   return divisor != 0 && divisor != kSilenceDivisor;
@@ -32,6 +38,7 @@ bool sounding(std::uint16_t divisor) {
 void NoteTimeline::publish(std::uint64_t first_tick, Instant first_instant,
                            const std::array<std::uint16_t, kAhead>& voices) {
   std::lock_guard guard(mutex_);
+  if (!view_.sounding) view_.start_tick = first_tick;
   view_.sounding = true;
   view_.first_tick = first_tick;
   view_.first_instant = first_instant;
@@ -65,30 +72,61 @@ double TimelineRenderer::position_at(const NoteTimeline::View& view,
 
 void TimelineRenderer::render(const NoteTimeline::View& view, NoteTimeline::Instant now,
                               std::int16_t* out, std::size_t n) {
+  const auto buffer_time = std::chrono::duration_cast<std::chrono::nanoseconds>(
+      std::chrono::duration<double>(static_cast<double>(n) * ticks_per_sample_ /
+                                    kPlaybackTicksPerSecond));
   if (!view.sounding) {
     // Paused or ended: silence, and the position follows the game clock again after.
     voice_.set_divisor(0);
     voice_.render(out, n);
     in_step_ = false;
     was_sounding_ = false;
+    device_now_ = now + buffer_time;
     return;
   }
-  const double target = position_at(view, now);
+  if (!in_step_ || now - device_now_ > kDeviceRestart || device_now_ - now > kDeviceRestart) {
+    device_now_ = now;
+  } else {
+    device_now_ += (now - device_now_) / kDevicePull;
+  }
+  const double target = position_at(view, device_now_);
+  device_now_ += buffer_time;
   if (!in_step_) {
-    position_ = target;
+    // A new start: from where the sound began, should the device come later than the
+    // game clock's delay allows (the first note is not cut), up to the longest lag.
+    position_ = std::max(target - kHardStepTolerance,
+                         std::min(target, static_cast<double>(view.start_tick)));
     in_step_ = true;
   }
   std::size_t done = 0;
   while (done < n) {
     const double target_here = target + static_cast<double>(done) * ticks_per_sample_;
-    const double off = std::abs(position_ - target_here);
+    const double behind = target_here - position_;
     auto tick = static_cast<std::uint64_t>(std::max(0.0, std::floor(position_)));
     std::uint16_t divisor = view.voice_at(tick);
-    const bool quiet_here =
-        divisor == 0 &&
-        view.voice_at(static_cast<std::uint64_t>(std::max(0.0, std::floor(target_here)))) == 0;
-    if (off > kStepTolerance || (off > kQuietStepTolerance && quiet_here)) {
-      position_ = target_here;
+    double to = position_;
+    if (std::abs(behind) > kHardStepTolerance) {
+      to = target_here;
+    } else if (std::abs(behind) > kQuietStepTolerance && !sounding(divisor)) {
+      // Out of step in silence: onto the game clock as far as silence allows, so
+      // that no tone is skipped or played twice. Behind, the silence before the next
+      // tone is cut short, down to a gap still heard as one; ahead, the silence
+      // after the last tone is drawn out.
+      const auto clock_tick = static_cast<std::uint64_t>(std::max(0.0, std::floor(target_here)));
+      if (behind > 0) {
+        const auto beyond = clock_tick + static_cast<std::uint64_t>(kKeptGap);
+        std::uint64_t next = tick;
+        while (next < beyond && !sounding(view.voice_at(next))) ++next;
+        to = next == beyond ? target_here
+                            : std::min(target_here, static_cast<double>(next) - kKeptGap);
+      } else {
+        std::uint64_t last = tick;
+        while (last > clock_tick && !sounding(view.voice_at(last - 1))) --last;
+        to = std::max(target_here, static_cast<double>(last));
+      }
+    }
+    if (behind > 0 ? to > position_ : to < position_) {
+      position_ = to;
       tick = static_cast<std::uint64_t>(std::max(0.0, std::floor(position_)));
       divisor = view.voice_at(tick);
     }

@@ -23,9 +23,14 @@ class NoteTimeline {
   // Playback ticks published ahead: eight game ticks, so that the sound carries on
   // through a slow frame as the note queue says it will.
   static constexpr std::size_t kAhead = 256;
-  // Playback ticks kept: those published ahead and as many gone by, which the sound,
-  // a little behind the game clock, is still rendering.
-  static constexpr std::size_t kKept = 2 * kAhead;
+  // Playback ticks kept: those published ahead and three times as many gone by, which
+  // the sound, behind the game clock by its delay and by however late the device is,
+  // may still be rendering.
+  static constexpr std::size_t kKept = 4 * kAhead;
+  // How far the sound may fall behind the game clock (past its set delay) rather than
+  // skip what it has not played yet: about 0.9 s, longer than the slowest start of a
+  // sound server we have seen (PulseAudio's first buffers, 0.6 s).
+  static constexpr std::size_t kLongestLag = 2 * kAhead;
 
   // Game thread. `first_tick` is the playback tick (counted from the game clock's
   // start) that sounds voices[0], beginning at the real instant `first_instant`.
@@ -36,6 +41,8 @@ class NoteTimeline {
 
   struct View {
     bool sounding = false;         // false: paused or ended, nothing to render
+    std::uint64_t start_tick = 0;  // where the sound began again: the first publication
+                                   // after the start, a pause or an end
     std::uint64_t first_tick = 0;  // the latest publication's first playback tick
     Instant first_instant{};       // and when it begins in real time
     // What sounds at playback tick p, kept at p % kKept with p itself (a slot of
@@ -58,8 +65,10 @@ class NoteTimeline {
 
 // The audio thread's side: renders samples for real instants from the timeline's view.
 // It keeps a continuous position on the game clock and moves it only by the samples
-// it renders, so that notes keep their exact lengths, and jumps to the game clock
-// only when it has fallen out of step (a pause, a stall, the first buffer).
+// it renders, so that notes keep their exact lengths, and steps back onto the game
+// clock only in silence. A device that starts late, or stalls, is waited for: the
+// sound plays on from where it was, up to kLongestLag behind, and catches up in the
+// next silence, so the first note of a start is heard whole.
 class TimelineRenderer {
  public:
   // delay: how far the rendered sound stays behind the game clock, so that a note the
@@ -79,6 +88,10 @@ class TimelineRenderer {
   SquareVoice voice_;               // the waveform
   double position_ = 0.0;           // playback tick of the next sample
   bool in_step_ = false;            // position_ follows the game clock
+  // The real instant the next sample stands for, on the device's own pace: it moves
+  // by the samples rendered and leans a little towards each callback's clock reading,
+  // so that a callback woken late (a busy machine) does not make the sound step.
+  NoteTimeline::Instant device_now_{};
   bool was_sounding_ = false;       // the last sample rendered was of a tone
 };
 

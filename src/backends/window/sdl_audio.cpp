@@ -4,6 +4,8 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace lh {
 
@@ -32,6 +34,8 @@ void quiet_alsa_messages() {
 
 SdlSound::SdlSound(const NoteTimeline& timeline) : timeline_(timeline) {
   quiet_alsa_messages();
+  // Read by libpulse as each stream connects; without overwriting the player's own.
+  setenv("PULSE_LATENCY_MSEC", std::to_string(kServerLatencyMs).c_str(), 0);
   audio_started_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   if (!audio_started_ || !open_device()) std::fprintf(stderr, "no sound: %s\n", SDL_GetError());
 }

@@ -18,11 +18,20 @@ namespace lh {
 
 class SdlSound {
  public:
-  static constexpr int kRequestedRateHz = 48000;       // the device may offer another rate
-  static constexpr std::uint16_t kBufferFrames = 256;  // about 5.3 ms at 48 kHz
+  static constexpr int kRequestedRateHz = 48000;  // the device may offer another rate
+  // The callback's buffer: short, because the sound stays one buffer (whatever the
+  // device grants) and the queue margin behind the game clock. About 5.3 ms at 48 kHz.
+  static constexpr std::uint16_t kBufferFrames = 256;
   // Added to one buffer's length to make the delay behind the game clock: room for the
   // game thread to queue a tick's notes after the tick begins, before they are heard.
   static constexpr std::chrono::microseconds kQueueMargin{3000};
+  // What a PulseAudio server (or PipeWire's) holds of the game's samples before the
+  // sink plays them: SDL asks for no more than one callback buffer, which leaves no
+  // room for the audio thread to be woken late, and a busy machine then cuts pieces
+  // out of tones. This much more covers a late wake of 15 ms, and keeps a note's tick
+  // within 30 ms of its first sample at the sink. Set through libpulse's own setting,
+  // unless the player has set it.
+  static constexpr int kServerLatencyMs = 20;
 
   // Opens the default audio device, or, when none opens, says so on standard error
   // ("no sound: ...") and stays silent.

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "backends/live/note_timeline.h"
@@ -44,6 +46,20 @@ std::vector<std::int16_t> render(const Publisher& publish, double seconds, doubl
   for (std::size_t at = 0; at + kBuffer <= out.size(); at += kBuffer, now += step) {
     publish(timeline, now);
     renderer.render(timeline.view(), now, out.data() + at, kBuffer);
+  }
+  return out;
+}
+
+// The same for a device that asks for each buffer at the given instants, as a real
+// sound server does: late at its start, stalled, or woken at uneven times.
+std::vector<std::int16_t> render_at(const Publisher& publish, const std::vector<Instant>& asks) {
+  NoteTimeline timeline;
+  TimelineRenderer renderer(kRate, kDelay);
+  std::vector<std::int16_t> out(asks.size() * kBuffer);
+  publish(timeline, kStart);  // the game publishes from its first tick on, device or not
+  for (std::size_t i = 0; i < asks.size(); ++i) {
+    publish(timeline, asks[i]);
+    renderer.render(timeline.view(), asks[i], out.data() + i * kBuffer, kBuffer);
   }
   return out;
 }
@@ -157,6 +173,79 @@ TEST(TimelineRenderer, ATonePublishedLateIsHeardWhole) {
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_GE(runs[0].first, 20 * kBuffer);
   EXPECT_NEAR(static_cast<double>(runs[0].second - runs[0].first + 1), samples_of(100), 3.0);
+}
+
+// How a device asks for its buffers, from the first one on: every buffer's length
+// after the one before, but late at the start, stalled once, or woken unevenly.
+struct DeviceCase {
+  std::string name;
+  std::chrono::nanoseconds first_ask;  // after the game clock's tick 0, less the delay
+  std::size_t stall_after;             // buffers before a stall (0: none)
+  std::chrono::nanoseconds stall;      // how long it asks for nothing
+  std::chrono::nanoseconds jitter;     // each ask woken up to this much late
+  std::size_t prefill;                 // buffers asked for at once at the start
+};
+
+std::vector<Instant> asks_of(const DeviceCase& device, double seconds) {
+  const auto buffer_time = std::chrono::nanoseconds(1000000000LL * kBuffer / kRate);
+  std::mt19937 random(7);
+  std::uniform_int_distribution<std::int64_t> late(0, device.jitter.count());
+  std::vector<Instant> asks;
+  Instant due = kStart + kDelay + device.first_ask;
+  for (std::size_t i = 1; i < device.prefill; ++i) asks.push_back(due);
+  while (static_cast<double>(asks.size() * kBuffer) < seconds * kRate) {
+    if (device.stall_after != 0 && asks.size() == device.stall_after) due += device.stall;
+    asks.push_back(due + std::chrono::nanoseconds(late(random)));
+    due += buffer_time;
+  }
+  return asks;
+}
+
+// Tone A4 from the game clock's first tick, as a tune begins with the game, then A3.
+std::array<std::uint16_t, NoteTimeline::kAhead> tune_from(std::uint64_t first) {
+  std::array<std::uint16_t, NoteTimeline::kAhead> voices{};
+  for (std::size_t i = 0; i < voices.size(); ++i) {
+    const std::uint64_t tick = first + i;
+    voices[i] = tick < 262 ? kA4 : tick >= 299 && tick < 561 ? kA3 : kSilenceDivisor;
+  }
+  return voices;
+}
+
+void publish_tune(NoteTimeline& timeline, Instant now) {
+  const auto since = static_cast<std::uint64_t>((now - kStart).count());
+  std::uint64_t first = 0;
+  while (clock_tick_start_nanoseconds(first / 32 + 1) <= since) first += 32;
+  timeline.publish(first, kStart + std::chrono::nanoseconds(tick_start_nanoseconds(first)),
+                   tune_from(first));
+}
+
+// However the device comes and goes, each tone is heard whole, once, at its pitch's
+// length, with a gap still between the two: the first is waited for when the device
+// starts late, a stall is played on from where it stopped and made up in the silence.
+TEST(TimelineRenderer, EveryToneIsHeardWholeHoweverTheDeviceAsks) {
+  using namespace std::chrono;
+  const std::vector<DeviceCase> cases = {
+      {"in step", 0ns, 0, 0ns, 0ns, 1},
+      {"starts 60 ms late", 60ms, 0, 0ns, 0ns, 1},
+      {"starts 300 ms late, four buffers at once", 300ms, 0, 0ns, 0ns, 4},
+      {"stalls 150 ms inside the first tone", 0ns, 40, 150ms, 0ns, 1},
+      {"woken up to 4 ms late", 0ns, 0, 0ns, 4ms, 1},
+  };
+  for (const DeviceCase& device : cases) {
+    SCOPED_TRACE(device.name);
+    const auto runs = tones(render_at(publish_tune, asks_of(device, 1.6)));
+    ASSERT_EQ(runs.size(), 2u);
+    for (const auto& [first, last] : runs) {
+      EXPECT_NEAR(static_cast<double>(last - first + 1), samples_of(262), 3.0);
+    }
+    EXPECT_GE(static_cast<double>(runs[1].first - runs[0].second), samples_of(5));
+    if (device.stall_after == 0 && device.first_ask == 0ns) {
+      // In step, or woken unevenly: the gap as the game clock has it, to within the
+      // one step onto the device's average lateness (a step onto each wake's own
+      // clock reading would move it by up to the unevenness, 4 ms).
+      EXPECT_NEAR(static_cast<double>(runs[1].first - runs[0].second), samples_of(37), 96.0);
+    }
+  }
 }
 
 }  // namespace
