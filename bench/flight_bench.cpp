@@ -28,9 +28,9 @@ constexpr int kEscapeDistance = 5151;  // the run ends as an escape here
 constexpr std::uint64_t kTickLimit = 20000;
 
 struct Flight {
-  long frames = 0;         // flight frames flown
-  int last_distance = -1;  // distance of the last frame
-  bool hit = false;        // the ship collided
+  long frames = 0;  // flight frames flown
+  int last_distance = -1;
+  bool hit = false;  // the ship collided
 };
 
 // Flies from a checkpoint up to a distance (or the escape), steered by the autopilot

@@ -72,7 +72,7 @@ class MusicStringReader {
   // MN, ML, MS: the articulation; MF, MB: foreground or background.
   ParsedCommand read_mode(MusicSettings& settings);
 
-  std::string_view music_;    // the string being played
+  std::string_view music_;
   std::size_t position_ = 0;  // the next unread character
 };
 

@@ -16,9 +16,10 @@ trap 'stop_compositor; cleanup' EXIT
 as_compositor_user=()
 [ "$(id -u)" -eq 0 ] && as_compositor_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 
-# A runtime directory the compositor's user owns, outside $work (which only we may enter).
+# A runtime directory the compositor's user owns, in /tmp: not in $work, nor in a
+# TMPDIR, which that user may not be able to enter.
 make_runtime_dir() {
-  runtime_dir=$(mktemp -d "${TMPDIR:-/tmp}/lh-wayland.XXXXXX")
+  runtime_dir=$(mktemp -d /tmp/lh-wayland.XXXXXX)
   chmod 700 "$runtime_dir"
   [ "$(id -u)" -eq 0 ] && chown nobody:nogroup "$runtime_dir"
   export XDG_RUNTIME_DIR=$runtime_dir

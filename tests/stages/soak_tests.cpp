@@ -236,11 +236,11 @@ class Watch {
   bool tune_started_ = false;            // tune_index is 1..9 from the first tune on
   bool asteroid_was_active_ = false;     // a band was active after the last frame
   std::optional<GameEvent> last_event_;  // the last moment of the cycle seen
-  std::uint64_t last_tick_ = 0;          // tick of the last frame
-  int frames_this_tick_ = 0;             // frames seen at that tick
-  long frames_ = 0;                      // flight frames seen
-  int runs_ = 0;                         // flights begun
-  std::string fault_;                    // the first fault found
+  std::uint64_t last_tick_ = 0;
+  int frames_this_tick_ = 0;  // frames seen at that tick
+  long frames_ = 0;           // flight frames seen
+  int runs_ = 0;              // flights begun
+  std::string fault_;         // the first fault found
 };
 
 TEST(Soak, RandomSessionsStayWithinTheGamesBounds) {
