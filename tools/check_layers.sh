@@ -31,7 +31,7 @@ declare -A may=(
 )
 # The programs' entries in app/ itself: each may reach what its program links.
 declare -A may_file=(
-  [app/game_main.cpp]="platform backends/live backends/window game stages presentation app app/files app/demo app/image app/window"
+  [app/game_main.cpp]="platform backends/live backends/window game stages presentation app app/files app/demo app/image app/runs app/window"
   [app/sim_main.cpp]="app app/runs app/simulator"
   [app/web_main.cpp]="platform backends/live backends/web game stages presentation app"
 )

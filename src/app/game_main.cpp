@@ -2,7 +2,8 @@
 // the speaker. The main thread keeps the window; the game runs on a thread of its own
 // until it ends, and its exit status is the program's. Every session is kept as a
 // demo file (the last session, and with --record a file of the player's choosing);
-// --replay plays one back in the window.
+// --replay plays one back in the window. A run that ends among the ten best ever
+// played here is kept too, as the session's demo up to its end (--best lists them).
 #include <SDL.h>
 
 #include <cstdio>
@@ -16,12 +17,15 @@
 #include "app/demo/demo_file.h"
 #include "app/demo/demo_recorder.h"
 #include "app/image/game_icon.h"
+#include "app/runs/best_runs.h"
+#include "app/runs/run_watcher.h"
 #include "app/standard_streams.h"
 #include "app/window/game_options.h"
 #include "app/window/screenshot.h"
 #include "app/window/screenshot_taker.h"
 #include "app/window/user_dirs.h"
 #include "game/game.h"
+#include "platform/text_values.h"
 #include "backends/live/local_time.h"
 #include "backends/window/picture_exchange.h"
 #include "backends/window/sdl_backend.h"
@@ -51,23 +55,78 @@ int play(lh::Game& game) {
   return kInternalErrorStatus;
 }
 
-// The session's inputs, written to the demo files as they come (game thread).
+// The session's inputs, written to the demo files (if any) as they come, and kept for
+// the best runs (game thread).
 class SessionLog final : public lh::InputLog {
  public:
-  explicit SessionLog(lh::DemoRecorder& recorder) : recorder_(recorder) {}
+  explicit SessionLog(lh::DemoRecorder* recorder) : recorder_(recorder) {}
   void key(lh::InputMoment at, const lh::KeyPress& key) override { record(at, key); }
   void quit(lh::InputMoment at, lh::QuitCause cause) override {
     record(at, lh::QuitRequest{cause});
   }
   void pause(lh::InputMoment at) override { record(at, lh::PauseRequest{}); }
 
+  const std::vector<lh::DemoEvent>& events() const { return events_; }
+
  private:
   template <typename What>
   void record(lh::InputMoment at, What what) {
-    recorder_.record(lh::DemoEvent{at, what});
+    const lh::DemoEvent event{at, what};
+    events_.push_back(event);
+    if (recorder_ != nullptr) recorder_->record(event);
   }
-  lh::DemoRecorder& recorder_;  // the record file and the last session
+  lh::DemoRecorder* recorder_;        // the record file and the last session, or none
+  std::vector<lh::DemoEvent> events_;  // every input so far, for a best run's demo
 };
+
+// The best runs live in the state folder, beside the last session; none without it.
+std::optional<lh::BestRunsFolder> best_runs_folder() {
+  const std::filesystem::path last = lh::last_session_path();
+  if (last.empty()) return std::nullopt;
+  return lh::BestRunsFolder(last.parent_path());
+}
+
+// A run that has just ended: kept, with the session's demo up to its end, if it ranks
+// among the best. Nothing that fails here stops the game.
+void keep_if_best(const lh::RunFacts& facts, lh::Demo demo, const SessionLog& log) {
+  auto folder = best_runs_folder();
+  if (!folder) return;
+  demo.events = log.events();
+  demo.end_tick = facts.end_tick;
+  try {
+    folder->keep(facts, demo, lh::local_date_time(std::time(nullptr)));
+  } catch (const std::exception& error) {
+    lh::report_line(std::string("lunar-hopper: best run not kept: ") + error.what());
+  }
+}
+
+// --best: the list, best first.
+int list_best_runs() {
+  const auto folder = best_runs_folder();
+  if (!folder) {
+    lh::report_line("lunar-hopper: --best: neither XDG_STATE_HOME nor HOME gives a state folder");
+    return kBadDemoStatus;
+  }
+  try {
+    std::fputs(lh::best_runs_listing(folder->list(), folder->folder()).c_str(), stdout);
+    return 0;
+  } catch (const lh::BestRunsError& error) {
+    lh::report_line(std::string("lunar-hopper: --best: ") + error.what());
+    return kBadDemoStatus;
+  }
+}
+
+// The demo --replay names: best:N is the best run of rank N, anything else a file.
+// Throws lh::BestRunsError when best:N names no run that can be replayed.
+std::string replay_path(const std::string& replay) {
+  constexpr std::string_view kBestPrefix = "best:";
+  if (!replay.starts_with(kBestPrefix)) return replay;
+  const auto rank = lh::decimal_value(std::string_view(replay).substr(kBestPrefix.size()));
+  if (!rank) throw lh::BestRunsError(lh::quoted(replay) + " is not best:N with N a rank");
+  const auto folder = best_runs_folder();
+  if (!folder) throw lh::BestRunsError("neither XDG_STATE_HOME nor HOME gives a state folder");
+  return folder->replayable_demo(*rank).string();
+}
 
 // A demo's inputs as the back end replays them; a pause changes nothing, since the
 // game clock stood still through it.
@@ -122,12 +181,15 @@ int run_game(const lh::GameSettings& settings) {
   std::optional<lh::Demo> replayed;
   if (!settings.replay_file.empty()) {
     try {
-      replayed = lh::read_demo_file(settings.replay_file);
+      replayed = lh::read_demo_file(replay_path(settings.replay_file));
       if (const std::string warning = lh::cut_short_warning(*replayed); !warning.empty()) {
         lh::report_line("lunar-hopper: " + settings.replay_file + ": " + warning);
       }
     } catch (const lh::DemoError& error) {
       lh::report_line(std::string("lunar-hopper: ") + error.what());
+      return kBadDemoStatus;
+    } catch (const lh::BestRunsError& error) {
+      lh::report_line("lunar-hopper: --replay: " + std::string(error.what()));
       return kBadDemoStatus;
     }
   }
@@ -161,22 +223,28 @@ int run_game(const lh::GameSettings& settings) {
   lh::SdlBackend backend(pictures, session.picture_signal(), backend_options);
   backend.set_gain(settings.gain());
   lh::Platform platform(backend);
-  lh::Game game(platform);
-  backend.set_quit_action([&game] { game.quit_game(); });
-
   std::unique_ptr<lh::DemoRecorder> recorder;
   std::optional<SessionLog> log;
+  lh::Demo header;
+  // Each run's end, seen from outside the game; a replay keeps no best runs.
+  lh::RunWatcher runs([&backend] { return backend.ticks(); },
+                      [&](const lh::RunFacts& facts) {
+                        if (log) keep_if_best(facts, header, *log);
+                      });
+  lh::Game game(platform, &runs);
+  runs.watch(game.state());
+  backend.set_quit_action([&game] { game.quit_game(); });
+
   if (replayed) {
     backend.replay(schedule_of(*replayed));
   } else {
-    lh::Demo header;
     header.start_tick = backend.start_tick();
     recorder = open_recorder(settings.record_file, header, error);
     if (!settings.record_file.empty() && !recorder) {
       lh::report_line("lunar-hopper: --record: " + error);
       return kBadDemoStatus;
     }
-    if (recorder) backend.record_to(log.emplace(*recorder));
+    backend.record_to(log.emplace(recorder.get()));
   }
 
   session.start([&] {
@@ -201,6 +269,7 @@ int run_game(const lh::GameSettings& settings) {
 int main(int argc, char* argv[]) {
   lh::secure_standard_streams();
   const lh::GameStart start = lh::prepare_game(argc, argv, lh::process_environment());
+  if (start.list_best_runs) return list_best_runs();
   if (!start.play) {
     if (!start.output.empty()) std::fputs(start.output.c_str(), stdout);
     if (!start.error.empty()) lh::report_line(start.error);

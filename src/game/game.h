@@ -25,7 +25,7 @@ enum class Step { RunStart, Title, Flight, BlowUp, Box, Quit };
 // Moments the simulator's trace records.
 enum class GameEvent { StartUp, RunStart, Title, Flight, BlowUp, Escape, Box, Quit };
 
-// Watches the game from outside (the simulator's trace); the real game has none.
+// Watches the game from outside: the simulator's trace, each run's end for the best runs.
 class GameObserver {
  public:
   virtual ~GameObserver() = default;

@@ -106,6 +106,9 @@ GameStart prepare_game(int argc, const char* const* argv, const EnvironmentLooku
   const CLI::Option* write =
       app.add_flag("--write-config")
           ->description("write the defaults, commented, to the config file and end");
+  const CLI::Option* best =
+      app.add_flag("--best")->description(
+          "list the best runs kept on this machine (rank, score, distance, ending, date) and end");
   app.allow_extras();
   app.footer(std::string(kKeysHelp));
 
@@ -122,6 +125,12 @@ GameStart prepare_game(int argc, const char* const* argv, const EnvironmentLooku
   }
   if (version->count() != 0) {
     return ending(0, std::string(kProgramName) + " " + std::string(game_version()) + "\n");
+  }
+
+  if (best->count() != 0) {
+    GameStart listing = ending(0, {});
+    listing.list_best_runs = true;
+    return listing;
   }
 
   const bool config_named = config->count() != 0;

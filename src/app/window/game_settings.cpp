@@ -109,7 +109,8 @@ constexpr Setting kSettings[] = {
      [](std::string_view text, int, GameSettings& s) { s.screenshot_key = screenshot_key(text); }},
     {"--record", "", Kind::text, "FILE", "", "record the session as a demo", {},
      [](std::string_view text, int, GameSettings& s) { s.record_file = file_name(text); }},
-    {"--replay", "", Kind::text, "FILE", "", "play a recorded demo back", {},
+    {"--replay", "", Kind::text, "FILE", "",
+     "play a recorded demo back; best:N plays the best run of rank N (see --best)", {},
      [](std::string_view text, int, GameSettings& s) { s.replay_file = file_name(text); }},
 };
 // clang-format on
