@@ -237,8 +237,9 @@ std::string write_demo(const Demo& demo) {
 
 namespace {
 
-Demo read_demo_lines(LineReader& lines) {
+Demo read_demo_lines(LineReader& lines, std::size_t events_expected = 0) {
   Demo demo;
+  demo.events.reserve(events_expected);
   // The format version first: a later format may change everything after it.
   const std::string_view first = lines.next("the first line");
   if (first.substr(0, kMagic.size() + 1) != std::string(kMagic) + " ") {
@@ -312,11 +313,14 @@ Demo read_demo(std::string_view text) {
 
 Demo read_demo_file(const std::string& path) {
   try {
+    // The lines counted first, so that the events take their room once: grown as they
+    // come, they would cost up to three times as much at a time.
+    constexpr std::size_t kHeaderLines = 4;
+    const std::size_t lines_in_file = count_lines(path, kMostDemoFileBytes);
     InputFile file(path, kMostDemoFileBytes);
-    LineReader lines([&file](std::string& line, bool& ended) { return file.next_line(line, ended); });
-    Demo demo = read_demo_lines(lines);
-    demo.events.shrink_to_fit();
-    return demo;
+    LineReader lines(
+        [&file](std::string& line, bool& ended) { return file.next_line(line, ended); });
+    return read_demo_lines(lines, lines_in_file > kHeaderLines ? lines_in_file - kHeaderLines : 0);
   } catch (const InputFileError& error) {
     throw DemoError("cannot read " + path + ": " + error.what());
   }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -127,6 +128,16 @@ std::string InputFile::rest() {
   buffer_.clear();
   start_ = 0;
   return text;
+}
+
+std::size_t count_lines(const std::string& path, std::uint64_t most_bytes) {
+  InputFile file(path, most_bytes);
+  std::size_t count = 0;
+  while (file.fill()) {
+    count += static_cast<std::size_t>(std::count(file.buffer_.begin(), file.buffer_.end(), '\n'));
+    file.buffer_.clear();
+  }
+  return count;
 }
 
 std::string read_input_file(const std::string& path, std::uint64_t most_bytes,

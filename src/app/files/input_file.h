@@ -43,6 +43,7 @@ class InputFile {
   std::string rest();
 
  private:
+  friend std::size_t count_lines(const std::string& path, std::uint64_t most_bytes);
   bool fill();  // more bytes into the buffer; false at the end of the file
 
   int fd_ = -1;                   // the open file
@@ -61,6 +62,10 @@ std::string read_input_file(const std::string& path, std::uint64_t most_bytes,
 // What a path names that is not a file to read or write, in words ("a directory, not
 // a file"), by its st_mode.
 std::string_view not_a_file_words(unsigned mode);
+
+// The line feeds in a file of at most `most_bytes`, read in pieces (for knowing how
+// much room its records want before reading them). Throws InputFileError.
+std::size_t count_lines(const std::string& path, std::uint64_t most_bytes);
 
 // A size in words for messages: "256 MiB", "64 KiB", "100 bytes".
 std::string size_words(std::uint64_t bytes);

@@ -52,6 +52,8 @@ std::vector<TimedKey> read_key_file(const std::string& path) {
   const std::string name = "--keys-file " + path;
   std::vector<TimedKey> keys;
   try {
+    // A press a line is the usual: room for that taken once, not grown as they come.
+    if (path != "-") keys.reserve(count_lines(path, kMostKeyFileBytes));
     InputFile file(path, kMostKeyFileBytes, true);
     std::string line;
     bool ended = false;
@@ -66,7 +68,6 @@ std::vector<TimedKey> read_key_file(const std::string& path) {
   } catch (const InputFileError& error) {
     throw std::invalid_argument(name + ": cannot read: " + error.what());
   }
-  keys.shrink_to_fit();
   return keys;
 }
 

@@ -282,6 +282,7 @@ struct Simulation::Impl final : GameObserver {
 };
 
 Simulation::Simulation(SimOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {
+  impl_->backend.reserve_inputs(impl_->options.keys.size() + impl_->options.demo_events.size());
   for (const TimedKey& timed : impl_->options.keys) {
     impl_->backend.schedule_key(timed.tick, timed.key, timed.arrival);
   }

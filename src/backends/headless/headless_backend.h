@@ -52,6 +52,8 @@ class HeadlessBackend final : public Backend {
   // A quit request (the window closed, a signal) taken at a moment like a key's,
   // after that moment's keys: runs the quit action, which ends the program.
   void schedule_quit(std::uint64_t tick, std::uint32_t arrival);
+  // Room for `count` more scheduled inputs, for a long list given at once.
+  void reserve_inputs(std::size_t count) { schedule_.reserve(count); }
   void set_quit_action(std::function<void()> action);
   // Runs as the clock is about to leave tick n (before anything of tick n + 1);
   // it may throw to stop the simulation.

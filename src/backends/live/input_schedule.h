@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/input_moment.h"
@@ -19,6 +19,8 @@ class InputSchedule {
   void add_key(InputMoment at, const KeyPress& key);
   // A quit request (the window closed, a signal), taken after its moment's keys.
   void add_quit(InputMoment at);
+  // Room for `count` more inputs, for a long list given at once.
+  void reserve(std::size_t count);
 
   // The moment of the next separate arrival within `tick`, after arrival `after`,
   // when that is what is due first; nothing otherwise.
@@ -29,10 +31,19 @@ class InputSchedule {
 
  private:
   struct Input {
+    InputMoment at;
     KeyPress key;
     bool quit = false;
   };
-  std::multimap<InputMoment, Input> inputs_;  // by moment, in given order within one
+  // Puts the inputs not yet handed over in order of their moments, those of one moment
+  // in the order given, when some came out of order.
+  void settle() const;
+
+  // The inputs, a few bytes each: a demo or key list of millions costs no more than its
+  // records. Those before next_ are handed over; the rest are in order once settled.
+  mutable std::vector<Input> inputs_;
+  std::size_t next_ = 0;        // the first input not yet handed over
+  mutable bool settled_ = true;  // inputs_ from next_ on are in order
 };
 
 }  // namespace lh
