@@ -64,7 +64,8 @@ void secure_standard_streams() {
   std::signal(SIGPIPE, SIG_IGN);
 }
 
-std::string printable_line(std::string_view text) {
+std::string printable_line(std::string_view whole) {
+  const std::string_view text = whole.substr(0, kMostMessageBytes);
   std::string line;
   line.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
@@ -87,6 +88,9 @@ std::string printable_line(std::string_view text) {
       append_hex_escape(line, byte);
       ++at;
     }
+  }
+  if (text.size() < whole.size()) {
+    line += " ... (" + std::to_string(whole.size() - text.size()) + " more bytes)";
   }
   return line;
 }

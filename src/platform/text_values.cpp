@@ -5,7 +5,18 @@
 namespace lh {
 
 std::string quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+  const std::string_view shown = text.substr(0, kMostQuotedBytes);
+  std::string out = "\"";
+  for (const char c : shown) {
+    if (c == '\0') {
+      out += "\\x00";
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+  if (shown.size() < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
+  return out;
 }
 
 std::optional<std::uint64_t> decimal_value(std::string_view text, std::uint64_t most) {

@@ -2,6 +2,7 @@
 // a piece of text in quotes, and a whole number written in decimal digits.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -10,7 +11,12 @@
 
 namespace lh {
 
-// `text` between double quotes, as a message names what it could not take.
+// The most of a text a message quotes: a line of a file may be megabytes long.
+constexpr std::size_t kMostQuotedBytes = 80;
+
+// `text` between double quotes, as a message names what it could not take: a NUL shown
+// as \x00 (a message carried by an exception would end there), and a text longer than
+// kMostQuotedBytes cut there, saying how long it was.
 std::string quoted(std::string_view text);
 
 // The value of `text` when it is decimal digits alone (no sign, no blank) and at most

@@ -91,6 +91,16 @@ TEST_F(KeyFile, ErrorsNameTheFileAndTheLine) {
   EXPECT_NE(message.find("201:lefty"), std::string::npos) << message;
 }
 
+// What a bad line holds is named in the message whatever it is: past a NUL byte, and
+// cut short when the line is megabytes long.
+TEST_F(KeyFile, TheBadPressIsNamedPastANulAndCutShortWhenHuge) {
+  const std::string nul = refusal(write(std::string("5:a\0b\n", 7)));
+  EXPECT_NE(nul.find("\"5:a\\x00b\""), std::string::npos) << nul;
+  const std::string huge = refusal(write("5:" + std::string(10'000'000, 'x') + "\n"));
+  EXPECT_LT(huge.size(), 300u);
+  EXPECT_NE(huge.find("... (10000002 bytes)"), std::string::npos) << huge;
+}
+
 TEST_F(KeyFile, AFileThatCannotBeReadIsNamedWithTheReason) {
   const struct {
     std::string path;

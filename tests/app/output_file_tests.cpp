@@ -110,5 +110,30 @@ TEST_F(OutputFiles, AFolderOrAMissingFolderIsRefusedByName) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
+// A link to a file is followed and kept; a link to nothing or a loop of links is
+// refused, never replaced by a plain file.
+TEST_F(OutputFiles, ALinkIsFollowedOrRefusedNeverReplaced) {
+  write("target.jsonl", "old");
+  fs::create_symlink(path("target.jsonl"), path("link.jsonl"));
+  fs::create_symlink(path("nowhere.jsonl"), path("dangling.jsonl"));
+  fs::create_symlink(path("loop.jsonl"), path("loop.jsonl"));
+  OutputFile followed("trace file", path("link.jsonl"));
+  EXPECT_EQ(put(followed, "new"), "");
+  EXPECT_TRUE(fs::is_symlink(path("link.jsonl")));
+  EXPECT_EQ(read_file(path("target.jsonl")), "new");
+  const struct {
+    std::string name;
+    std::string why;
+  } refused[] = {{"dangling.jsonl", "a link to nothing"}, {"loop.jsonl", "a loop of links"}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    OutputFile file("trace file", path(c.name));
+    EXPECT_EQ(file.prepare(true),
+              "lunar-hopper-sim: cannot write trace file " + path(c.name) + ": " + c.why);
+    EXPECT_TRUE(fs::is_symlink(path(c.name)));
+  }
+  EXPECT_FALSE(fs::exists(path("nowhere.jsonl")));
+}
+
 }  // namespace
 }  // namespace lh

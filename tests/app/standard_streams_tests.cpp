@@ -40,6 +40,9 @@ TEST(PrintableLine, ControlBytesAndBrokenUtf8AreShownEscaped) {
     SCOPED_TRACE(c.shown);
     EXPECT_EQ(printable_line(c.text), c.shown);
   }
+  // A message of megabytes is one line of reasonable length.
+  EXPECT_EQ(printable_line(std::string(kMostMessageBytes + 5000, 'x')),
+            std::string(kMostMessageBytes, 'x') + " ... (5000 more bytes)");
 }
 
 // Runs `body` in a child process with the given descriptors closed; the child's exit

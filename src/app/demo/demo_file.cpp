@@ -49,19 +49,21 @@ Visitor(Ts...) -> Visitor<Ts...>;
 // A piece of a line in quotes, for a message; bytes outside printable ASCII as \xNN,
 // so that the message stays one readable line whatever the file holds.
 std::string quoted_escaped(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
+  std::string escaped;
+  for (const char c : text.substr(0, kMostQuotedBytes)) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 32 && byte < 127) {
-      out += c;
+      escaped += c;
     } else {
       constexpr std::string_view kHex = "0123456789abcdef";
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
+      escaped += "\\x";
+      escaped += kHex[byte >> 4];
+      escaped += kHex[byte & 15];
     }
   }
-  return out + "\"";
+  std::string out = "\"" + escaped + "\"";
+  if (text.size() > kMostQuotedBytes) out += "... (" + std::to_string(text.size()) + " bytes)";
+  return out;
 }
 
 // The lines of a file, each without its line feed, and the reading position.

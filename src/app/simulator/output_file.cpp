@@ -13,6 +13,8 @@
 #include <system_error>
 #include <utility>
 
+#include "app/files/whole_file.h"
+
 namespace lh {
 namespace {
 
@@ -130,6 +132,15 @@ std::string OutputFile::cannot_write(int error) const {
 std::string OutputFile::prepare(bool keep_open) {
   std::string error;
   if (kind_ == Kind::Replaced) {
+    // A link is followed to its file; a link to nothing or a loop of links is refused,
+    // as the game refuses them, rather than replaced by a plain file.
+    struct stat link {};
+    fs::path followed;
+    if (::lstat(path_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+      if (std::string why = output_place(path_, followed); !why.empty()) {
+        return std::string(kProgramName) + ": cannot write " + what_ + " " + path_ + ": " + why;
+      }
+    }
     struct stat status {};
     if (::stat(place_.c_str(), &status) == 0) {
       if (S_ISDIR(status.st_mode)) return cannot_write(EISDIR);
