@@ -24,6 +24,10 @@
   let muted = false;
 
   const events = [];   // happenings not yet taken by the game
+  let keysWaiting = 0;  // the key events among them
+  // Far more than the game takes in a tick (the PC's type-ahead buffer holds 15): keys
+  // beyond these are dropped, so a burst costs no more than the game can use.
+  const kMostKeysWaiting = 64;
   let wakeUp = null;   // resolves the game's wait
   let wakeTimer = 0;   // ends it at its deadline
   const shifts = { ShiftLeft: false, ShiftRight: false };  // which Shift keys are down
@@ -48,6 +52,11 @@
   const demos = new Demos((text) => restart(text));
 
   function arrive(event) {
+    if (state.ended !== null) return;  // no game takes them any more
+    if (event.kind === "key") {
+      if (keysWaiting >= kMostKeysWaiting) return;
+      ++keysWaiting;
+    }
     events.push(event);
     if (wakeUp) {
       const resolve = wakeUp;
@@ -57,13 +66,20 @@
     }
   }
 
-  // HH:MM:SS[.cc] as milliseconds since midnight, or the local time of day now.
+  // ?start=HH:MM:SS[.cc] as milliseconds since midnight; null when it is not a time
+  // of day (99:99:99), which the page refuses as the simulator does.
+  function givenStartMilliseconds(text) {
+    const start = /^(\d\d):(\d\d):(\d\d)(?:\.(\d\d))?$/.exec(text);
+    if (!start) return null;
+    const [h, m, s, c] = start.slice(1).map((part) => Number(part || 0));
+    if (h > 23 || m > 59 || s > 59) return null;
+    return ((h * 60 + m) * 60 + s) * 1000 + c * 10;
+  }
+  const givenStart = params.has("start") ? givenStartMilliseconds(params.get("start")) : null;
+
+  // The given start, or the local time of day now.
   function startOfDayMilliseconds() {
-    const start = /^(\d\d):(\d\d):(\d\d)(?:\.(\d\d))?$/.exec(params.get("start") || "");
-    if (start) {
-      const [h, m, s, c] = start.slice(1).map((part) => Number(part || 0));
-      return ((h * 60 + m) * 60 + s) * 1000 + c * 10;
-    }
+    if (givenStart !== null) return givenStart;
     const now = new Date();
     return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 1000 +
            now.getMilliseconds();
@@ -91,7 +107,9 @@
       if (!state.replaying) demos.record(line);
     },
     nextEvent() {
-      return events.shift();
+      const event = events.shift();
+      if (event && event.kind === "key") --keysWaiting;
+      return event;
     },
     wait(milliseconds) {
       return new Promise((resolve) => {
@@ -123,6 +141,8 @@
     },
     ended(status) {
       state.ended = status;
+      events.length = 0;  // what came meanwhile goes nowhere
+      keysWaiting = 0;
       speaker.silence();
       speaker.hold(true);
       for (const resolve of state.stepWaiters.splice(0)) resolve(null);
@@ -142,6 +162,7 @@
     state.waitingAt = null;
     state.replaying = demo !== "";
     events.length = 0;
+    keysWaiting = 0;
     showNotice("");
     speaker.hold(false);
     if (!state.replaying) demos.startSession();
@@ -278,6 +299,11 @@
   };
   window.lunarHopper = lunarHopper;
 
+  if (params.has("start") && givenStart === null) {
+    showFailure(`The address's start=${params.get("start")} is not a time of day: ` +
+                "HH:MM:SS or HH:MM:SS.cc, from 00:00:00 to 23:59:59.99.", { fatal: true });
+    return;
+  }
   if (typeof WebAssembly !== "object") {
     showFailure("This browser cannot run WebAssembly, which the game needs: " +
                 "try a current Firefox, Chromium or Safari.", { fatal: true });

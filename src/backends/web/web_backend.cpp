@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "backends/web/web_picture.h"
+#include "platform/key_traps.h"
 #include "platform/pc_timer.h"
 
 namespace lh {
@@ -87,7 +88,10 @@ void WebBackend::take_key(const WebKeyEvent& event) {
     pause();
     return;
   }
-  if (press) arrivals_.push_back(*press);
+  // The PC's type-ahead buffer holds 15 keys, and the BIOS dropped those that came
+  // while it was full: more waiting than that is more than the game can use, and each
+  // would cost an idle point (a picture drawn) before the clock may move.
+  if (press && arrivals_.size() < KeyTraps::kKeyboardBufferSize) arrivals_.push_back(*press);
 }
 
 void WebBackend::pause() {

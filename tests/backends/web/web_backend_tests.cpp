@@ -200,6 +200,20 @@ TEST_F(WebBackendTest, KeysWithinOneTickEachWakeTheGameWithoutMovingTheClock) {
   EXPECT_EQ(backend.ticks(), 4u);
 }
 
+// A burst of thousands of key events at once (a stuck key, a script) costs no more
+// idle points than the PC's type-ahead buffer could hold: the rest are dropped, as
+// the BIOS dropped keys that came while it was full, and the clock moves on.
+TEST_F(WebBackendTest, AKeyBurstCostsNoMoreThanTheKeyboardBufferHolds) {
+  WebBackend backend = make_backend();
+  idle_until(backend, 3);
+  const Duration now = page.now.time_since_epoch() - std::chrono::hours(1);
+  for (int i = 0; i < 10'000; ++i) page.key_at(now + 1ms, "KeyA", "a");
+  const int pictures_before = page.pictures;
+  while (backend.ticks() == 3u) backend.idle(services.ports());
+  EXPECT_EQ(services.arrivals.size(), KeyTraps::kKeyboardBufferSize);
+  EXPECT_EQ(page.pictures - pictures_before, static_cast<int>(KeyTraps::kKeyboardBufferSize) + 1);
+}
+
 TEST_F(WebBackendTest, PauseKeyStopsTheClockAndTheNextKeyResumesUnseen) {
   WebBackend backend = make_backend();
   const auto start = page.now;
