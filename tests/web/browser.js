@@ -49,10 +49,11 @@ const firefoxPrefs = {
 };
 
 // A headless browser with a fresh profile that reaches for nothing on the network.
-async function launchBrowser(extraArgs = []) {
+// `prefs` are Firefox's settings on top of the tests' own.
+async function launchBrowser(extraArgs = [], prefs = {}) {
   if (isFirefox) {
     return puppeteer.launch({ browser: "firefox", executablePath: browserPath(), headless: true,
-                              extraPrefsFirefox: firefoxPrefs });
+                              extraPrefsFirefox: { ...firefoxPrefs, ...prefs } });
   }
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "lh-chromium-"));
   const args = [

@@ -7,7 +7,8 @@ const assert = require("node:assert/strict");
 const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
-const { serveSite, simulatorRun, siteDir, useBrowserAndSite } = require("./browser.js");
+const { isFirefox, launchBrowser, serveSite, simulatorRun, siteDir, useBrowserAndSite } =
+    require("./browser.js");
 const { openGame, play, pressKey, stepTo } = require("./game_page.js");
 
 const noticeText = (page) => page.$eval("#notice", (notice) => notice.hidden ? "" : notice.innerText);
@@ -127,6 +128,43 @@ describe("the page", { timeout: 240000 }, () => {
       fs.rmSync(dir, { recursive: true, force: true });
     });
   }
+
+  test("Mute silences the title tune; pressed again, the tune is heard", async () => {
+    const { page } = await openGame(shared.browser, shared.site.url);
+    await page.mouse.click(10, 10);  // turns the sound on
+    await page.waitForFunction(() => window.lunarHopper.speaker.running, { timeout: 10000 });
+    // What the output plays over 20 ticks of the tune, the clock moved on in real time.
+    const loudest = () => page.evaluate(async () => {
+      const { lunarHopper } = window;
+      lunarHopper.speaker.tap(true);
+      for (let i = 0; i < 20; ++i) {
+        await lunarHopper.step(1);
+        await new Promise((resolve) => setTimeout(resolve, 1000 * 65536 / 1193182));
+      }
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      lunarHopper.speaker.tap(false);
+      return Math.max(...lunarHopper.speaker.tapped.map((block) => Math.max(...block.map(Math.abs))));
+    });
+    await page.click("#mute");
+    assert.equal(await loudest(), 0, "muted: silence");
+    await page.click("#mute");
+    assert.ok(await loudest() > 0.1, "the tune again");
+    await page.close();
+  });
+
+  test("with JavaScript off the page says the game needs it", async () => {
+    // Chromium turns scripts off for one page; Firefox only for a whole browser.
+    const browser = isFirefox ? await launchBrowser([], { "javascript.enabled": false })
+                              : shared.browser;
+    const page = await browser.newPage();
+    if (!isFirefox) await page.setJavaScriptEnabled(false);
+    await page.goto(`${shared.site.url}index.html`);
+    const lines = await page.evaluate(() => document.body.innerText.split("\n"));
+    assert.ok(lines.includes("Lunar Hopper needs JavaScript: turn it on for this page and reload."),
+              lines.join(" | "));
+    await page.close();
+    if (isFirefox) await browser.close();
+  });
 
   test("the page has an icon and a manifest with the game's icons", async () => {
     const { page } = await openGame(shared.browser, shared.site.url);
