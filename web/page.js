@@ -280,6 +280,7 @@
       return text;
     },
     ticks: () => module ? module._lh_web_ticks() : -1,
+    eventsWaiting: () => events.length,
     // Test clock: lets the clock move on by n ticks; resolves with the tick at which
     // the game waits again (null if it ended).
     step(n) {

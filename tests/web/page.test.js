@@ -56,6 +56,22 @@ describe("the page", { timeout: 240000 }, () => {
     });
   }
 
+  // Once the game has ended no one takes the page's events: they must not pile up.
+  test("after the game ends, key events go nowhere and cost nothing", async () => {
+    const { page } = await openGame(shared.browser, shared.site.url, "12:00:00");
+    await play(page, [{ tick: 20, press: "Escape" }], [25]);
+    await page.waitForFunction(() => window.lunarHopper.state.ended === 0);
+    const waiting = await page.evaluate(() => {
+      for (let i = 0; i < 100000; ++i) {
+        window.dispatchEvent(new KeyboardEvent("keydown", { bubbles: true, code: "KeyA", key: "a" }));
+        window.dispatchEvent(new Event("blur"));
+      }
+      return window.lunarHopper.eventsWaiting();
+    });
+    assert.equal(waiting, 0);
+    await page.close();
+  });
+
   test("Escape in full screen only leaves full screen; the game goes on unaware", async () => {
     const start = "12:00:00";
     const { page } = await openGame(shared.browser, shared.site.url, start);
@@ -103,13 +119,18 @@ describe("the page", { timeout: 240000 }, () => {
       line: /lunar-hopper\.js could not be loaded/,
     },
     {
+      name: "the start is no time of day",
+      query: "&start=99:99:99",
+      line: /start=99:99:99 is not a time of day/,
+    },
+    {
       name: "the sound cannot start",
       prepare: () => { delete window.AudioContext; delete window.webkitAudioContext; },
       gesture: true,
       line: /^No sound: .*plays on without it/,
     },
   ];
-  for (const { name, prepare, missing, gesture, line } of failures) {
+  for (const { name, prepare, missing, query = "", gesture, line } of failures) {
     test(`one readable line when ${name}`, async () => {
       // A site of its own (no service worker of another test's has cached it), without
       // the file that is to be missing.
@@ -119,7 +140,7 @@ describe("the page", { timeout: 240000 }, () => {
       const site = await serveSite(dir);
       const page = await shared.browser.newPage();
       if (prepare) await page.evaluateOnNewDocument(prepare);
-      await page.goto(`${site.url}index.html?test-clock`);
+      await page.goto(`${site.url}index.html?test-clock${query}`);
       if (gesture) await page.mouse.click(10, 10);
       await page.waitForFunction(() => !document.getElementById("failure").hidden);
       assert.match(await page.$eval("#failure", (p) => p.textContent), line);
