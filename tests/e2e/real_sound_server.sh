@@ -20,34 +20,20 @@ case $SERVER in
   pipewire) require_tools pipewire wireplumber pipewire-pulse dbus-daemon pactl parec ;;
   *) fail "no such sound server: $SERVER" ;;
 esac
-keeper_pid=""
-trap '[ -n "$keeper_pid" ] && kill "$keeper_pid"; stop_sound_server; cleanup' EXIT
+trap 'stop_sound_server; cleanup' EXIT
 
 # About 6.5 s of the title: the tune's first 18 or so tones.
 "$SIM" --ticks 120 --wav "$work/sim.wav" || fail "the simulator could not write the tune"
 start_x_server
 start_sound_server "$SERVER" "$work/sound" || fail "the $SERVER server did not start"
-# A null sink with nothing playing into it gives its monitor nothing to record: a
-# stream of zeros keeps it running, so that the recording shows the silence before the
-# game's first tone (zeros mixed in leave the game's samples as they are).
-pacat --playback --device=lh_sink --format=s16le --rate=48000 --channels=1 --raw \
-  --latency-msec=10 /dev/zero 2>"$work/pacat.err" &
-keeper_pid=$!
-# The first recording from a new PulseAudio server loses the silence before the first
-# low-latency stream that joins the sink: a short recording of such a stream first,
-# thrown away.
+keep_sink_running
+if [ -n "$DRIVER" ]; then export SDL_AUDIODRIVER=$DRIVER; else unset SDL_AUDIODRIVER; fi
+
 record() {
   parec --device=lh_sink.monitor --format=s16le --rate=48000 --channels=1 --raw \
     --latency-msec=10 >"$1" 2>"$work/parec.err" &
   parec_pid=$!
 }
-sleep 0.5
-record /dev/null
-head -c 19200 /dev/zero | pacat --playback --device=lh_sink --format=s16le --rate=48000 \
-  --channels=1 --raw --latency-msec=5 2>>"$work/pacat.err"
-sleep 0.3
-kill -INT "$parec_pid"
-wait "$parec_pid"
 
 runs=${LH_SOUND_RUNS:-1}
 failed=0
@@ -73,7 +59,7 @@ for run in $(seq 1 "$runs"); do
     failed=$((failed + 1))
     cp "$capture" "./$TEST_NAME-failure.raw" 2>/dev/null
   fi
-  if [ "$runs" -eq 1 ]; then
+  if [ -z "${LH_SOUND_RUNS:-}" ]; then
     cat "$work/compare.out"
   else
     echo "run $run: $(tail -n 1 "$work/compare.out") $verdict"

@@ -5,6 +5,7 @@
 # Nothing of the user's session is touched. Sourced; then
 #
 #   start_sound_server pulseaudio|pipewire DIR   (DIR: an empty scratch directory)
+#   keep_sink_running                            (only to record the sink's monitor)
 #   ...                                          (SDL, parec, a browser: all find it)
 #   stop_sound_server                            (also safe when none was started)
 #
@@ -86,6 +87,27 @@ start_sound_server() {
       return 2
       ;;
   esac
+}
+
+# A null sink with nothing playing into it gives its monitor nothing to record, and
+# the first recording from a new PulseAudio server loses the silence before the first
+# low-latency stream that joins the sink. A stream of zeros keeps the sink running
+# (zeros mixed in leave every other stream's samples as they are), and one short
+# recording of such a stream, thrown away, gets the server past its first.
+keep_sink_running() {
+  pacat --playback --device=lh_sink --format=s16le --rate=48000 --channels=1 --raw \
+    --latency-msec=10 /dev/zero 2>"$sound_server_dir/keeper.log" &
+  sound_server_pids+=($!)
+  sleep 0.5
+  parec --device=lh_sink.monitor --format=s16le --rate=48000 --channels=1 --raw \
+    --latency-msec=10 >/dev/null 2>>"$sound_server_dir/keeper.log" &
+  local recorder=$!
+  head -c 19200 /dev/zero | pacat --playback --device=lh_sink --format=s16le --rate=48000 \
+    --channels=1 --raw --latency-msec=5 2>>"$sound_server_dir/keeper.log"
+  sleep 0.3
+  kill -INT "$recorder"
+  wait "$recorder" 2>/dev/null
+  return 0
 }
 
 stop_sound_server() {

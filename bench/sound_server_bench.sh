@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The window's sound on the real sound servers players use, again and again: for
+# PulseAudio and PipeWire, idle and with every core kept busy by other work (one busy
+# loop per core), the title tune played RUNS times through the game and compared tone
+# by tone with the simulator's (tests/e2e/real_sound_server.sh), and the delay from a
+# note's tick to its first sample at the sink (sound_server_latency). Prints one line
+# per server and load: glitched tones of all compared, first tones cut, runs failed,
+# and the latency.
+#
+# usage: bench/sound_server_bench.sh BUILD_DIR [RUNS]   (RUNS: 30)
+#   LH_BENCH_SERVERS="pulseaudio pipewire"  LH_BENCH_LOADS="idle busy"  to pick.
+set -uo pipefail
+build=$1 runs=${2:-30}
+here=$(cd "$(dirname "$0")" && pwd)
+game=$build/src/lunar-hopper sim=$build/src/lunar-hopper-sim
+compare=$build/tests/e2e/tone_compare latency=$build/bench/sound_server_latency
+for program in "$game" "$sim" "$compare" "$latency"; do
+  [ -x "$program" ] || { echo "build it first: $program is missing" >&2; exit 2; }
+done
+# shellcheck source=tests/support/sound_server.sh
+source "$here/../tests/support/sound_server.sh"
+
+busy_pids=()
+stop_busy() {
+  local pid
+  for pid in "${busy_pids[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${busy_pids[@]}"; do wait "$pid" 2>/dev/null; done
+  busy_pids=()
+}
+start_busy() {
+  local i
+  for i in $(seq 1 "$(nproc)"); do
+    (while :; do :; done) &
+    busy_pids+=($!)
+  done
+}
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/lh-sound-bench.XXXXXX")
+trap 'stop_busy; stop_sound_server; rm -rf "$scratch"' EXIT
+
+printf '%-10s %-5s %-22s %-12s %-8s %s\n' server load "glitched tones" "first cut" "failed" \
+  "latency (first note; later notes min/median/max)"
+for server in ${LH_BENCH_SERVERS:-pulseaudio pipewire}; do
+  for load in ${LH_BENCH_LOADS:-idle busy}; do
+    [ "$load" = busy ] && start_busy
+    out="$scratch/$server-$load.txt"
+    LH_SOUND_RUNS=$runs bash "$here/../tests/e2e/real_sound_server.sh" "$game" "$sim" "$compare" \
+      "$server" >"$out" 2>&1
+    tones=$(awk '/^run [0-9]+: tones/ { n += $4 } END { print n + 0 }' "$out")
+    glitched=$(awk '/^run [0-9]+: tones/ { n += $6 } END { print n + 0 }' "$out")
+    cut=$(awk '/^run [0-9]+: tones/ { n += $8 } END { print n + 0 }' "$out")
+    failed=$(grep -c 'FAILED$' "$out")
+    ran=$(grep -c '^run [0-9]*:' "$out")
+    # The latency on a server of its own, under the same load.
+    rm -rf "$scratch/server"
+    mkdir -p "$scratch/server"
+    lat="no server"
+    if (start_sound_server "$server" "$scratch/server" && keep_sink_running && env -u SDL_AUDIODRIVER "$latency" \
+          >"$scratch/latency.txt" 2>&1; status=$?; stop_sound_server; exit $status); then
+      lat="$(awk '/first note/ { f = $(NF-1) } /later notes/ { print f " ms; " $4 "/" $7 "/" $10 " ms" }' \
+        "$scratch/latency.txt")"
+    fi
+    [ "$load" = busy ] && stop_busy
+    printf '%-10s %-5s %-22s %-12s %-8s %s\n' "$server" "$load" "$glitched of $tones" \
+      "$cut of $ran" "$failed" "$lat"
+    [ -n "${LH_BENCH_KEEP:-}" ] && cp "$out" "$scratch/latency.txt" "$LH_BENCH_KEEP/" 2>/dev/null
+  done
+done
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
