@@ -103,7 +103,8 @@ void TimelineRenderer::render(const NoteTimeline::View& view, NoteTimeline::Inst
     const double target_here = target + static_cast<double>(done) * ticks_per_sample_;
     const double behind = target_here - position_;
     auto tick = static_cast<std::uint64_t>(std::max(0.0, std::floor(position_)));
-    std::uint16_t divisor = view.voice_at(tick);
+    // Before the game clock's first tick (a device that starts early) nothing sounds.
+    std::uint16_t divisor = position_ < 0.0 ? std::uint16_t{0} : view.voice_at(tick);
     double to = position_;
     if (std::abs(behind) > kHardStepTolerance) {
       to = target_here;
@@ -128,7 +129,7 @@ void TimelineRenderer::render(const NoteTimeline::View& view, NoteTimeline::Inst
     if (behind > 0 ? to > position_ : to < position_) {
       position_ = to;
       tick = static_cast<std::uint64_t>(std::max(0.0, std::floor(position_)));
-      divisor = view.voice_at(tick);
+      divisor = position_ < 0.0 ? std::uint16_t{0} : view.voice_at(tick);
     }
     if (!was_sounding_ && sounding(divisor)) {
       // A tone after silence: if the game queued it only after the renderer had gone
@@ -143,9 +144,9 @@ void TimelineRenderer::render(const NoteTimeline::View& view, NoteTimeline::Inst
         tick = onset;
       }
     }
-    // The samples that stay in this playback tick.
-    const double samples_left =
-        std::ceil((static_cast<double>(tick) + 1.0 - position_) / ticks_per_sample_);
+    // The samples that stay in this playback tick (or before the first).
+    const double tick_end = position_ < 0.0 ? 0.0 : static_cast<double>(tick) + 1.0;
+    const double samples_left = std::ceil((tick_end - position_) / ticks_per_sample_);
     const std::size_t chunk =
         std::min(n - done, static_cast<std::size_t>(std::max(1.0, samples_left)));
     voice_.set_divisor(divisor);
