@@ -208,8 +208,13 @@ class Speaker {
   }
 
   // What sounds from the game's sample `at` on (a view the caller reuses: copied here),
-  // and the sample the game clock stands at (null on the test clock).
+  // and the sample the game clock stands at (null on the test clock). No samples: the
+  // output already holds silence for everything it was handed, and nothing changes.
   play(at, samples, now) {
+    if (samples.length === 0) {
+      this.pending = null;
+      return;
+    }
     const span = this.resampled(at, samples, now);
     if (!this.running) {
       this.pending = span;

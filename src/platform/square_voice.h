@@ -110,6 +110,12 @@ class SquareVoice {
     last_output_ = last_output;
   }
 
+  // Silent, with the filter's tail below half a step: every sample it makes from here
+  // on is 0 until a tone (the tail only fades).
+  bool quiet() const {
+    return increment_ == 0.0 && last_input_ == 0.0 && last_output_ < 0.5 && last_output_ > -0.5;
+  }
+
   // Samples skipped without output: the filter rests, the cycle continues.
   void skip() {
     last_input_ = 0.0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backends/live/synth.h"
 #include "platform/pc_timer.h"
 
 namespace lh {
@@ -28,10 +29,6 @@ constexpr auto kHardStepTolerance = static_cast<double>(NoteTimeline::kLongestLa
 constexpr std::chrono::milliseconds kDeviceRestart{20};
 // Otherwise the pace leans this much of the way towards each reading.
 constexpr int kDevicePull = 16;
-
-bool sounding(std::uint16_t divisor) {
-  return divisor != 0 && divisor != kSilenceDivisor;
-}
 
 }  // namespace
 
@@ -108,7 +105,7 @@ void TimelineRenderer::render(const NoteTimeline::View& view, NoteTimeline::Inst
     double to = position_;
     if (std::abs(behind) > kHardStepTolerance) {
       to = target_here;
-    } else if (std::abs(behind) > kQuietStepTolerance && !sounding(divisor)) {
+    } else if (std::abs(behind) > kQuietStepTolerance && !voice_sounds(divisor)) {
       // Out of step in silence: onto the game clock as far as silence allows, so
       // that no tone is skipped or played twice. Behind, the silence before the next
       // tone is cut short, down to a gap still heard as one; ahead, the silence
@@ -117,12 +114,12 @@ void TimelineRenderer::render(const NoteTimeline::View& view, NoteTimeline::Inst
       if (behind > 0) {
         const auto beyond = clock_tick + static_cast<std::uint64_t>(kKeptGap);
         std::uint64_t next = tick;
-        while (next < beyond && !sounding(view.voice_at(next))) ++next;
+        while (next < beyond && !voice_sounds(view.voice_at(next))) ++next;
         to = next == beyond ? target_here
                             : std::min(target_here, static_cast<double>(next) - kKeptGap);
       } else {
         std::uint64_t last = tick;
-        while (last > clock_tick && !sounding(view.voice_at(last - 1))) --last;
+        while (last > clock_tick && !voice_sounds(view.voice_at(last - 1))) --last;
         to = std::max(target_here, static_cast<double>(last));
       }
     }
@@ -131,7 +128,7 @@ void TimelineRenderer::render(const NoteTimeline::View& view, NoteTimeline::Inst
       tick = static_cast<std::uint64_t>(std::max(0.0, std::floor(position_)));
       divisor = position_ < 0.0 ? std::uint16_t{0} : view.voice_at(tick);
     }
-    if (!was_sounding_ && sounding(divisor)) {
+    if (!was_sounding_ && voice_sounds(divisor)) {
       // A tone after silence: if the game queued it only after the renderer had gone
       // past its first ticks (a long frame at the start of a tick), it is heard from
       // its beginning, a little late, rather than cut short.
@@ -151,7 +148,7 @@ void TimelineRenderer::render(const NoteTimeline::View& view, NoteTimeline::Inst
         std::min(n - done, static_cast<std::size_t>(std::max(1.0, samples_left)));
     voice_.set_divisor(divisor);
     voice_.render(out + done, chunk);
-    was_sounding_ = sounding(divisor);
+    was_sounding_ = voice_sounds(divisor);
     done += chunk;
     position_ += static_cast<double>(chunk) * ticks_per_sample_;
   }

@@ -80,4 +80,33 @@ std::uint64_t Synth::playback_ticks_run() const {
   return state_->ticks_run;
 }
 
+bool Synth::quiet() const {
+  return state_->voice.quiet();
+}
+
+void Synth::render_ahead(std::span<const std::uint16_t> voices,
+                         std::vector<std::int16_t>& out) const {
+  SquareVoice ahead = state_->voice;
+  render_voices(ahead, state_->sample_rate, state_->ticks_run, voices, out);
+}
+
+bool voice_sounds(std::uint16_t divisor) {
+  return divisor != 0 && divisor != kSilenceDivisor;
+}
+
+void render_voices(SquareVoice& voice, std::uint32_t sample_rate, std::uint64_t first_tick,
+                   std::span<const std::uint16_t> voices, std::vector<std::int16_t>& out) {
+  const std::uint64_t first_sample = tick_start_sample(first_tick, sample_rate);
+  out.resize(static_cast<std::size_t>(
+      tick_start_sample(first_tick + voices.size(), sample_rate) - first_sample));
+  std::size_t done = 0;
+  for (std::size_t i = 0; i < voices.size(); ++i) {
+    const auto end =
+        static_cast<std::size_t>(tick_start_sample(first_tick + i + 1, sample_rate) - first_sample);
+    voice.set_divisor(voices[i]);
+    voice.render(out.data() + done, end - done);
+    done = end;
+  }
+}
+
 }  // namespace lh

@@ -1,5 +1,6 @@
 #include "backends/web/web_backend.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "backends/web/web_picture.h"
@@ -106,21 +107,19 @@ void WebBackend::speak(const PlaybackPort& playback) {
   // tick, as the playback ticks will run it; should more come before the clock moves,
   // the next idle point renders the tick again, and the page replaces what it had.
   playback.preview(voices_);
-  const std::uint64_t first_tick =
-      clock_.ticks() * static_cast<std::uint64_t>(kPlaybackTicksPerClockTick);
-  const std::uint64_t first_sample = tick_start_sample(first_tick, kSampleRate);
-  samples_.resize(static_cast<std::size_t>(
-      tick_start_sample(first_tick + voices_.size(), kSampleRate) - first_sample));
-  SquareVoice ahead = voice_;
-  std::size_t done = 0;
-  for (std::size_t i = 0; i < voices_.size(); ++i) {
-    const auto n = static_cast<std::size_t>(tick_start_sample(first_tick + i + 1, kSampleRate) -
-                                            first_sample) -
-                   done;
-    ahead.set_divisor(voices_[i]);
-    ahead.render(samples_.data() + done, n);
-    done += n;
+  spoken_ = true;
+  // In silence, once the page has been handed silence for all it has, and the last
+  // tone's fading tail is over, nothing more need be rendered or handed over (most of
+  // a flight): an empty span says so, and the output runs on in silence until the next
+  // note's span brings it back onto the clock.
+  const bool silent = std::none_of(voices_.begin(), voices_.end(), voice_sounds);
+  if (silent && told_silence_ && synth_.quiet()) {
+    page_.play(0, nullptr, 0, std::nullopt);
+    return;
   }
+  told_silence_ = silent;
+  synth_.render_ahead(voices_, samples_);
+  const std::uint64_t first_sample = tick_start_sample(synth_.playback_ticks_run(), kSampleRate);
   std::optional<double> now_sample;
   if (!test_clock_) {
     // Where the game clock stands in real time: its tick's start and the time since.
@@ -128,22 +127,16 @@ void WebBackend::speak(const PlaybackPort& playback) {
     now_sample = static_cast<double>(first_sample) + since.count() * kSampleRate;
   }
   page_.play(first_sample, samples_.data(), samples_.size(), now_sample);
-  spoken_ = true;
 }
 
 void WebBackend::advance(const ServicePorts& ports) {
   // The playback ticks of the tick the clock leaves, then the clock moves on: the
   // same order as on the simulator's virtual clock. The speaker follows them over the
   // tick's samples, so that it stands as the next tick begins.
-  const std::uint64_t first_tick =
-      clock_.ticks() * static_cast<std::uint64_t>(kPlaybackTicksPerClockTick);
-  for (std::uint64_t tick = first_tick; tick < first_tick + kPlaybackTicksPerClockTick; ++tick) {
-    ports.playback.playback_tick();
-    voice_.set_divisor(ports.playback.voice_divisor());
-    samples_.resize(static_cast<std::size_t>(tick_start_sample(tick + 1, kSampleRate) -
-                                             tick_start_sample(tick, kSampleRate)));
-    voice_.render(samples_.data(), samples_.size());
-  }
+  const std::uint64_t next_tick =
+      (clock_.ticks() + 1) * static_cast<std::uint64_t>(kPlaybackTicksPerClockTick);
+  samples_.clear();
+  synth_.advance_to_tick(ports.playback, next_tick, &samples_);
   clock_.idle();
 }
 

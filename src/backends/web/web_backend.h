@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "backends/live/game_clock.h"
+#include "backends/live/synth.h"
 #include "backends/web/web_page.h"
 #include "platform/backend.h"
 #include "platform/key_traps.h"
 #include "platform/pc_timer.h"
-#include "platform/square_voice.h"
 
 namespace lh {
 
@@ -71,8 +71,9 @@ class WebBackend final : public Backend {
   const bool arrows_as_keypad_;     // the arrow block steers as the keypad does
   GameClock::TimeSource now_;       // the browser's steady clock, for the sound
   GameClock clock_;                 // the game clock, paced in real time
-  SquareVoice voice_{kSampleRate};  // the speaker as it stands at the current tick's start
+  Synth synth_{kSampleRate};        // the speaker as it stands at the current tick's start
   bool spoken_ = false;             // this idle point's sound has gone to the page
+  bool told_silence_ = true;        // the page has silence for all it was last handed
   // The divisors of the playback ticks rendered ahead, and their samples.
   std::array<std::uint16_t, kSoundAheadPlaybackTicks> voices_{};
   std::vector<std::int16_t> samples_;

@@ -41,10 +41,11 @@ class FakePage final : public WebPage {
 
   void show(const std::uint8_t* /*rgba*/) override { ++pictures; }
   // Keeps the speaker's samples as the audio output would: a later span replaces an
-  // earlier one from its first sample on.
+  // earlier one from its first sample on; an empty one leaves everything as it is.
   void play(std::uint64_t first_sample, const std::int16_t* samples, std::size_t count,
             std::optional<double> now_sample) override {
     spans.push_back({first_sample, count, now_sample});
+    if (count == 0) return;
     sound.resize(static_cast<std::size_t>(first_sample));
     sound.insert(sound.end(), samples, samples + count);
   }
@@ -129,6 +130,7 @@ class WebBackendTest : public ::testing::Test {
 
 TEST_F(WebBackendTest, EachTickComesInRealTimeWithItsPlaybackAndSamples) {
   WebBackend backend = make_backend();
+  services.notes.assign(20 * 32, 2712);  // a tone all along: every tick has its samples
   const auto start = page.now;
   idle_until(backend, 10);
   EXPECT_EQ(backend.ticks(), 10u);
@@ -161,10 +163,12 @@ TEST_F(WebBackendTest, TheSoundIsTheSimulatorsAndANoteStartsAtTheTickThatPlaysIt
   services.notes.resize(100, 0);
   idle_until(backend, 5);
   const std::uint64_t tick_5 = tick_start_sample(5 * 32, WebBackend::kSampleRate);
-  ASSERT_EQ(page.sound.size(), tick_start_sample(6 * 32, WebBackend::kSampleRate));
-  EXPECT_TRUE(std::all_of(page.sound.begin() + static_cast<std::ptrdiff_t>(tick_5),
+  // Handed silence once after the notes, the page holds it up to the end of that span.
+  const std::uint64_t rest = tick_start_sample(100, WebBackend::kSampleRate);
+  ASSERT_GE(page.sound.size(), tick_5);
+  EXPECT_TRUE(std::all_of(page.sound.begin() + static_cast<std::ptrdiff_t>(rest) + 48,
                           page.sound.end(), [](std::int16_t s) { return std::abs(s) < 1000; }))
-      << "silence ahead (the filter's fading tail), as far as anything is known";
+      << "silence after the notes (the filter's fading tail), as far as anything is known";
   services.notes.resize(5 * 32, 0);
   services.notes.resize(5 * 32 + 50, 1809);
   idle_until(backend, 12);
@@ -180,6 +184,27 @@ TEST_F(WebBackendTest, TheSoundIsTheSimulatorsAndANoteStartsAtTheTickThatPlaysIt
   synth.advance_to_tick(replayed, 12 * 32, &expected);
   page.sound.resize(expected.size());
   EXPECT_EQ(page.sound, expected);
+}
+
+// Silence costs nothing once the page has it: the first silent span after a tone is
+// handed over (it replaces what the page had of the tone), the next are empty, and the
+// next tone's samples come again.
+TEST_F(WebBackendTest, SilenceIsHandedOverOnceAfterATone) {
+  WebBackend backend = make_backend();
+  services.notes.assign(2 * 32, 2712);  // a tone for two ticks, then silence
+  idle_until(backend, 8);
+  services.notes.resize(8 * 32 + 10, 0);
+  services.notes.resize(8 * 32 + 40, 1809);  // a note played at tick 8
+  idle_until(backend, 10);
+  ASSERT_EQ(page.spans.size(), 10u);
+  // The tone, its end, then silence with the filter's fading tail (about 0.1 s) in
+  // full spans; then nothing until the note at tick 8, its end and its tail.
+  std::size_t full = 0;
+  while (full < 8 && page.spans[full].count > 0) ++full;
+  EXPECT_GE(full, 3u);
+  EXPECT_LE(full, 6u);
+  for (std::size_t tick = full; tick < 8; ++tick) EXPECT_EQ(page.spans[tick].count, 0u) << tick;
+  for (std::size_t tick = 8; tick < 10; ++tick) EXPECT_GT(page.spans[tick].count, 0u) << tick;
 }
 
 TEST_F(WebBackendTest, KeysWithinOneTickEachWakeTheGameWithoutMovingTheClock) {
