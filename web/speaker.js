@@ -9,17 +9,22 @@
 
 // The ring of samples between the game and the audio output, held by the game's sample
 // numbers. Written out as source text into the worklet too, so it names nothing
-// outside itself.
+// outside itself. It follows the game clock by the speaker's following rule, the
+// window's (src/backends/live/speaker_rule.inc), in samples: a set delay behind the
+// clock at the output's own pace, stepping back onto the clock only in silence and
+// never over a tone, a tone it went past in silence heard from its start, and a late
+// output waited for rather than the sound's start skipped.
 function speakerRing() {
   const kLoud = 0.01;  // louder than this is a tone, not silence or a filter's fading tail
   return class SampleRing {
     // delay: frames the output stays behind the game clock. quietStep: how far out of
     // step the output may fall before it steps back onto the game clock in silence;
-    // anywhere beyond hardStep. catchUp: how far back a tone the output went past in
-    // silence is still heard from its start.
-    constructor({ size, delay, quietStep, hardStep, catchUp }) {
+    // hardStep: how far behind it may fall (waiting for a late output) before it steps
+    // anywhere. catchUp: how far back a tone the output went past in silence is still
+    // heard from its start. keptGap: what stepping on leaves of a silence before a tone.
+    constructor({ size, delay, quietStep, hardStep, catchUp, keptGap = 0 }) {
       this.buffer = new Float32Array(size);
-      Object.assign(this, { size, delay, quietStep, hardStep, catchUp });
+      Object.assign(this, { size, delay, quietStep, hardStep, catchUp, keptGap });
       this.clear();
     }
     clear() {
@@ -34,19 +39,40 @@ function speakerRing() {
     // Samples (signed 16-bit) for the game's samples from `at` on; `now`, the sample the
     // game clock stands at, or null to keep the output's own pace (the test clock).
     write(at, samples, now) {
-      const target = now === null ? null : now - this.delay;
+      const target = now === null ? null : Math.round(now - this.delay);
+      // Whether sample n is loud once this span is in.
+      const loudAfter = (n) => (n >= at && n < at + samples.length
+                                ? Math.abs(samples[n - at]) > kLoud * 32768 : this.loud(n));
       if (!this.playing) {
-        this.next = Math.max(0, Math.round(target === null ? at : target));
+        // A start: from the first of these samples, should the output come later than
+        // its delay allows, so that the sound's start is heard; up to the longest lag.
+        this.next = Math.max(0, target === null ? at
+                                                : Math.max(target - this.hardStep, Math.min(target, at)));
         this.quietSince = this.next;
         this.playing = true;
       } else if (target !== null) {
-        const off = Math.abs(this.next - target);
-        // Quiet: the output's last sample, its next and the one the clock says.
-        const quiet = this.quietSince < this.next && !this.loud(this.next) &&
-                      !this.loud(Math.round(target));
-        if (off > this.hardStep || (off > this.quietStep && quiet)) {
-          this.next = Math.max(0, Math.round(target));
+        const behind = target - this.next;
+        if (Math.abs(behind) > this.hardStep) {
+          this.next = Math.max(0, target);
           this.quietSince = this.next;
+        } else if (Math.abs(behind) > this.quietStep && this.quietSince < this.next &&
+                   !loudAfter(this.next)) {
+          // Out of step in silence: onto the clock as far as silence allows. Behind, the
+          // silence before the next tone is cut short, down to a gap still heard as one;
+          // ahead, the silence after the last tone is drawn out.
+          let n = this.next;
+          let to = this.next;
+          if (behind > 0) {
+            const beyond = target + Math.round(this.keptGap);
+            while (n < beyond && !loudAfter(n)) ++n;
+            to = n === beyond ? target : Math.min(target, n - Math.round(this.keptGap));
+            if (to > this.next) this.next = to;
+          } else {
+            while (n > target && !loudAfter(n - 1)) --n;
+            to = Math.max(target, n);
+            if (to < this.next) this.next = to;
+          }
+          this.quietSince = Math.min(this.quietSince, this.next);
         }
       }
       // A tone after silence that the output has already gone past (the game played it
@@ -108,9 +134,7 @@ function speakerProcessor(SampleRing, settings) {
 }
 
 class Speaker {
-  static queueMarginSeconds = 0.003;  // room for the game to play a tick's notes as it begins
-  static ringFrames = 65536;          // over a second: far more than the game renders ahead
-  static tickFrames = 2637;           // a PC timer tick at 48 kHz, rounded up
+  static ringFrames = 65536;  // over a second: more than the longest lag and what lies ahead
 
   constructor(rate, onStarted, onFailed) {
     this.rate = rate;           // Hz of the game's samples
@@ -163,13 +187,24 @@ class Speaker {
   // The ring's settings for an output that renders `blockFrames` at a time: it stays
   // behind the game clock by one block, the output's own buffer (the blocks it renders
   // together) and the margin, so that the samples of a note the game plays as its tick
-  // begins are there before the output reaches them.
+  // begins are there before the output reaches them; the rest of the following rule
+  // (speakerRule, built into this file from the window's) in frames.
   ringSettings(blockFrames) {
     const rate = this.context.sampleRate;
-    const delay = blockFrames + Math.round(((this.context.baseLatency || 0) +
-                                            Speaker.queueMarginSeconds) * rate);
-    return { size: Speaker.ringFrames, delay, quietStep: delay, hardStep: 2 * Speaker.tickFrames,
-             catchUp: Speaker.tickFrames };
+    return Speaker.ringSettingsAt(rate, blockFrames, this.context.baseLatency || 0);
+  }
+
+  static ringSettingsAt(rate, blockFrames, baseLatency) {
+    const tickFrames = rate * 2048 / 1193182;  // a playback tick of the PC timer
+    const delay = blockFrames +
+                  Math.round((baseLatency + speakerRule.queue_margin_us / 1e6) * rate);
+    return { size: Speaker.ringFrames, delay,
+             // The game's clock reading reaches the output up to a block late: no
+             // step for less than a block.
+             quietStep: Math.max(speakerRule.quiet_step_ticks * tickFrames, blockFrames),
+             hardStep: Math.round(speakerRule.longest_lag_ticks * tickFrames),
+             catchUp: Math.round(speakerRule.longest_catch_up_ticks * tickFrames),
+             keptGap: Math.round(speakerRule.kept_gap_ticks * tickFrames) };
   }
 
   async startWorklet() {

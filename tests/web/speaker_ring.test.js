@@ -9,8 +9,14 @@ const fs = require("node:fs");
 const path = require("node:path");
 const vm = require("node:vm");
 
-const source = fs.readFileSync(path.join(__dirname, "..", "..", "web", "speaker.js"), "utf8");
-const SampleRing = vm.runInNewContext(`${source}; speakerRing()`, {});
+const repository = path.join(__dirname, "..", "..");
+const source = fs.readFileSync(path.join(repository, "web", "speaker.js"), "utf8");
+// The following rule as the site's build writes it into speaker.js: from the window's.
+const speakerRule = Object.fromEntries(
+    [...fs.readFileSync(path.join(repository, "src", "backends", "live", "speaker_rule.inc"), "utf8")
+        .matchAll(/^LH_SPEAKER_RULE\(([a-z_]+), ([0-9]+)\)/gm)].map((m) => [m[1], Number(m[2])]));
+const { SampleRing, Speaker } =
+    vm.runInNewContext(`${source}; ({ SampleRing: speakerRing(), Speaker })`, { speakerRule });
 
 const kBlock = 128;
 const settings = { size: 4096, delay: 300, quietStep: 300, hardStep: 2000, catchUp: 1000 };
@@ -42,14 +48,14 @@ describe("the speaker's ring", () => {
   });
 
   test("following the game clock: a delay behind it, running on through a stall, and " +
-       "back on it at the next span", () => {
+       "back on it at the next span; a start the output comes late to is heard whole", () => {
     const ring = new SampleRing(settings);
-    ring.write(1000, ramp(1, 1000), 1500);  // the clock at 1500: the output at 1200
-    assert.deepEqual(play(ring, 1, true), [...ramp(201, kBlock)]);
+    ring.write(1200, ramp(1, 1000), 1400);  // the clock at 1400: the output at 1100
+    assert.deepEqual(play(ring, 1, true).slice(100), [...ramp(1, kBlock - 100)]);
     play(ring, 10, true);  // past the samples: silence, and the output waits for a span
     assert.equal(ring.playing, false);
-    ring.write(5000, ramp(1, 1000), 5400);
-    assert.deepEqual(play(ring, 1, true), [...ramp(101, kBlock)]);
+    ring.write(5000, ramp(1, 1000), 5400);  // the output at 5100 would miss the start
+    assert.deepEqual(play(ring, 1, true), [...ramp(1, kBlock)]);
   });
 
   test("out of step, the output steps back onto the game clock only in silence", () => {
@@ -76,6 +82,81 @@ describe("the speaker's ring", () => {
       ring.write(0, lateTone, 812);  // the tone from 400 on, told only now
       assert.equal(ring.next, next, `catch-up ${catchUp}`);
       assert.ok(play(ring, 1, true).every((s) => s === 16000), "the tone plays on");
+    }
+  });
+
+  // The cases the window's renderer is tested on (tests/data/speaker_cases.txt), with
+  // the page's own settings: the output asks for 128-frame blocks, and at every PC
+  // timer tick the game hands over two ticks of the tune from the tick's start.
+  test("every tone is heard whole however the output asks, as in the window", () => {
+    const cases = fs.readFileSync(path.join(repository, "tests", "data", "speaker_cases.txt"), "utf8")
+        .split("\n").filter((line) => line && !line.startsWith("#")).map((line) => {
+          const [name, ...numbers] = line.split("|");
+          const [firstAskMs, prefill, stallAtMs, stallMs, jitterMs, pace] = numbers.map(Number);
+          return { name, firstAskMs, prefill, stallAtMs, stallMs, jitterMs, pace };
+        });
+    assert.ok(cases.length >= 5);
+    const rate = 48000;
+    const tickStart = (tick) => Math.floor(tick * 2048 * rate / 1193182);  // a playback tick's
+    const clockTick = (n) => tickStart(n * 32);
+    const voice = (tick) => (tick < 262 ? 1193180 / 2711 : tick >= 299 && tick < 561 ? 1193180 / 5423 : 0);
+    const sampleOf = (n) => {
+      let tick = Math.floor(n * 1193182 / (2048 * rate));
+      while (tickStart(tick + 1) <= n) ++tick;
+      const hz = voice(tick);
+      return hz === 0 ? 0 : ((n * hz / rate) % 1 < 0.5 ? 16000 : -16000);
+    };
+    const settings = Speaker.ringSettingsAt(rate, kBlock, 0);
+    for (const device of cases) {
+      const ring = new SampleRing(settings);
+      let random = 7;
+      const late = () => {  // the same unevenness on every run
+        random = (random * 1103515245 + 12345) % 2147483648;
+        return random / 2147483648 * device.jitterMs / 1000;
+      };
+      const heard = [];
+      let written = -1;  // the last clock tick whose span the game handed over
+      let due = settings.delay / rate + device.firstAskMs / 1000;
+      let stalled = false;
+      for (let ask = 0; heard.length < 1.6 * rate; ++ask) {
+        if (device.stallMs > 0 && !stalled && due >= device.stallAtMs / 1000) {
+          due += device.stallMs / 1000;
+          stalled = true;
+        }
+        const at = ask < device.prefill - 1 ? settings.delay / rate + device.firstAskMs / 1000
+                                            : due + late();
+        if (ask >= device.prefill - 1) due += device.pace * kBlock / rate;
+        // The game's spans up to this moment, each with the clock where it stood.
+        while (clockTick(written + 1) <= at * rate) {
+          ++written;
+          const first = clockTick(written);
+          const samples = Int16Array.from({ length: clockTick(written + 2) - first },
+                                          (_, i) => sampleOf(first + i));
+          ring.write(first, samples, first);
+        }
+        const out = new Float32Array(kBlock);
+        ring.read(out, true);
+        heard.push(...out);
+      }
+      // The tones: runs of loud samples that 8 quiet ones do not interrupt.
+      const runs = [];
+      let quiet = 9;
+      heard.forEach((x, i) => {
+        if (Math.abs(x) < 0.1) { ++quiet; return; }
+        if (quiet > 8) runs.push([i, i]); else runs[runs.length - 1][1] = i;
+        quiet = 0;
+      });
+      assert.equal(runs.length, 2, `${device.name}: two tones`);
+      for (const [first, last] of runs) {
+        assert.ok(Math.abs(last - first + 1 - tickStart(262)) <= 3,
+                  `${device.name}: a tone of ${last - first + 1} samples, not ${tickStart(262)}`);
+      }
+      const gap = runs[1][0] - runs[0][1];
+      assert.ok(gap >= tickStart(5), `${device.name}: a gap of ${gap} samples`);
+      if (device.firstAskMs === 0 && device.stallMs === 0 && device.pace === 1) {
+        assert.ok(Math.abs(gap - (tickStart(299) - tickStart(262))) <= rate / 1000 * (1 + device.jitterMs / 2),
+                  `${device.name}: the gap is ${gap} samples`);
+      }
     }
   });
 });

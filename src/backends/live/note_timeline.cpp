@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backends/live/speaker_rule.h"
 #include "backends/live/synth.h"
 #include "platform/pc_timer.h"
 
@@ -12,18 +13,11 @@ namespace {
 
 constexpr double kPlaybackTicksPerSecond =
     static_cast<double>(kTimerInputHz) / static_cast<double>(kTimerCountsPerPlaybackTick);
-// The renderer keeps the device's pace, which is the game clock's to within the
-// device's own drift, so that every note lasts its samples. It steps back onto the
-// game clock where that cannot be heard: in silence, once it is out of step by more
-// than this (about 1.7 ms) ...
-constexpr double kQuietStepTolerance = 1.0;  // playback ticks
-// A tone begun before the renderer knew of it is heard from its start if that lies no
-// further back than this: a game tick.
-constexpr std::uint64_t kLongestCatchUp = 32;  // playback ticks
-// Stepping on in the silence before a tone leaves this much of it (about 10 ms).
-constexpr double kKeptGap = 6.0;  // playback ticks
-// ... and anywhere only when it has fallen further behind than the timeline keeps.
-constexpr auto kHardStepTolerance = static_cast<double>(NoteTimeline::kLongestLag);
+// The speaker's following rule (speaker_rule.inc), in the renderer's units.
+constexpr auto kQuietStepTolerance = static_cast<double>(speaker_rule::quiet_step_ticks);
+constexpr auto kLongestCatchUp = static_cast<std::uint64_t>(speaker_rule::longest_catch_up_ticks);
+constexpr auto kKeptGap = static_cast<double>(speaker_rule::kept_gap_ticks);
+constexpr auto kHardStepTolerance = static_cast<double>(speaker_rule::longest_lag_ticks);
 // A callback's clock reading further than this from the device's pace is a new start
 // of the device (the first buffer, a stall): the pace starts again from it.
 constexpr std::chrono::milliseconds kDeviceRestart{20};

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "backends/live/speaker_rule.h"
 #include "platform/square_voice.h"
 
 namespace lh {
@@ -28,9 +29,10 @@ class NoteTimeline {
   // may still be rendering.
   static constexpr std::size_t kKept = 4 * kAhead;
   // How far the sound may fall behind the game clock (past its set delay) rather than
-  // skip what it has not played yet: about 0.9 s, longer than the slowest start of a
-  // sound server we have seen (PulseAudio's first buffers, 0.6 s).
-  static constexpr std::size_t kLongestLag = 2 * kAhead;
+  // skip what it has not played yet (speaker_rule.inc): about 0.9 s, longer than the
+  // slowest start of a sound server we have seen (PulseAudio's first buffers, 0.6 s).
+  static constexpr auto kLongestLag = static_cast<std::size_t>(speaker_rule::longest_lag_ticks);
+  static_assert(kLongestLag + kAhead <= kKept, "the lag stays within what is kept");
 
   // Game thread. `first_tick` is the playback tick (counted from the game clock's
   // start) that sounds voices[0], beginning at the real instant `first_instant`.

@@ -13,6 +13,7 @@
 
 #include "backends/live/note_timeline.h"
 #include "backends/live/sample_gain.h"
+#include "backends/live/speaker_rule.h"
 
 namespace lh {
 
@@ -24,7 +25,7 @@ class SdlSound {
   static constexpr std::uint16_t kBufferFrames = 256;
   // Added to one buffer's length to make the delay behind the game clock: room for the
   // game thread to queue a tick's notes after the tick begins, before they are heard.
-  static constexpr std::chrono::microseconds kQueueMargin{3000};
+  static constexpr std::chrono::microseconds kQueueMargin{speaker_rule::queue_margin_us};
   // What a PulseAudio server (or PipeWire's) holds of the game's samples before the
   // sink plays them: SDL asks for no more than one callback buffer, which leaves no
   // room for the audio thread to be woken late, and a busy machine then cuts pieces

@@ -4,8 +4,10 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -175,28 +177,56 @@ TEST(TimelineRenderer, ATonePublishedLateIsHeardWhole) {
   EXPECT_NEAR(static_cast<double>(runs[0].second - runs[0].first + 1), samples_of(100), 3.0);
 }
 
-// How a device asks for its buffers, from the first one on: every buffer's length
-// after the one before, but late at the start, stalled once, or woken unevenly.
+// How a device asks for its buffers (a line of tests/data/speaker_cases.txt, which the
+// page's ring is tested on too).
 struct DeviceCase {
   std::string name;
-  std::chrono::nanoseconds first_ask;  // after the game clock's tick 0, less the delay
-  std::size_t stall_after;             // buffers before a stall (0: none)
-  std::chrono::nanoseconds stall;      // how long it asks for nothing
-  std::chrono::nanoseconds jitter;     // each ask woken up to this much late
-  std::size_t prefill;                 // buffers asked for at once at the start
+  double first_ask_ms = 0;  // after the game clock's tick 0, less the delay
+  std::size_t prefill = 1;  // buffers asked for at once at the start
+  double stall_at_ms = 0;   // when it asks for nothing a while (0: never)
+  double stall_ms = 0;
+  double jitter_ms = 0;     // each ask woken up to this much late
+  double pace = 1;          // time between asks, in buffers' lengths
 };
 
+std::vector<DeviceCase> device_cases() {
+  std::ifstream in(LH_SPEAKER_CASES);
+  std::vector<DeviceCase> cases;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    DeviceCase device;
+    std::string field;
+    std::getline(fields, device.name, '|');
+    char bar = 0;
+    fields >> device.first_ask_ms >> bar >> device.prefill >> bar >> device.stall_at_ms >> bar >>
+        device.stall_ms >> bar >> device.jitter_ms >> bar >> device.pace;
+    if (!fields) ADD_FAILURE() << "unreadable case: " << line;
+    cases.push_back(device);
+  }
+  return cases;
+}
+
 std::vector<Instant> asks_of(const DeviceCase& device, double seconds) {
-  const auto buffer_time = std::chrono::nanoseconds(1000000000LL * kBuffer / kRate);
+  using Ms = std::chrono::duration<double, std::milli>;
+  const auto ns = [](double ms) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Ms(ms));
+  };
+  const auto step = ns(device.pace * 1000.0 * kBuffer / kRate);
   std::mt19937 random(7);
-  std::uniform_int_distribution<std::int64_t> late(0, device.jitter.count());
+  std::uniform_real_distribution<double> late(0.0, device.jitter_ms);
   std::vector<Instant> asks;
-  Instant due = kStart + kDelay + device.first_ask;
+  Instant due = kStart + kDelay + ns(device.first_ask_ms);
   for (std::size_t i = 1; i < device.prefill; ++i) asks.push_back(due);
+  bool stalled = false;
   while (static_cast<double>(asks.size() * kBuffer) < seconds * kRate) {
-    if (device.stall_after != 0 && asks.size() == device.stall_after) due += device.stall;
-    asks.push_back(due + std::chrono::nanoseconds(late(random)));
-    due += buffer_time;
+    if (device.stall_ms > 0 && !stalled && due - kStart >= ns(device.stall_at_ms)) {
+      due += ns(device.stall_ms);
+      stalled = true;
+    }
+    asks.push_back(due + ns(device.jitter_ms > 0 ? late(random) : 0.0));
+    due += step;
   }
   return asks;
 }
@@ -223,14 +253,8 @@ void publish_tune(NoteTimeline& timeline, Instant now) {
 // length, with a gap still between the two: the first is waited for when the device
 // starts late, a stall is played on from where it stopped and made up in the silence.
 TEST(TimelineRenderer, EveryToneIsHeardWholeHoweverTheDeviceAsks) {
-  using namespace std::chrono;
-  const std::vector<DeviceCase> cases = {
-      {"in step", 0ns, 0, 0ns, 0ns, 1},
-      {"starts 60 ms late", 60ms, 0, 0ns, 0ns, 1},
-      {"starts 300 ms late, four buffers at once", 300ms, 0, 0ns, 0ns, 4},
-      {"stalls 150 ms inside the first tone", 0ns, 40, 150ms, 0ns, 1},
-      {"woken up to 4 ms late", 0ns, 0, 0ns, 4ms, 1},
-  };
+  const std::vector<DeviceCase> cases = device_cases();
+  ASSERT_GE(cases.size(), 5u);
   for (const DeviceCase& device : cases) {
     SCOPED_TRACE(device.name);
     const auto runs = tones(render_at(publish_tune, asks_of(device, 1.6)));
@@ -239,11 +263,11 @@ TEST(TimelineRenderer, EveryToneIsHeardWholeHoweverTheDeviceAsks) {
       EXPECT_NEAR(static_cast<double>(last - first + 1), samples_of(262), 3.0);
     }
     EXPECT_GE(static_cast<double>(runs[1].first - runs[0].second), samples_of(5));
-    if (device.stall_after == 0 && device.first_ask == 0ns) {
-      // In step, or woken unevenly: the gap as the game clock has it, to within the
-      // one step onto the device's average lateness (a step onto each wake's own
-      // clock reading would move it by up to the unevenness, 4 ms).
-      EXPECT_NEAR(static_cast<double>(runs[1].first - runs[0].second), samples_of(37), 96.0);
+    if (device.first_ask_ms == 0 && device.stall_ms == 0 && device.pace == 1) {
+      // In step, or woken unevenly: the gap as the game clock has it, to within 1 ms
+      // and the one step onto the device's average lateness, half the unevenness.
+      EXPECT_NEAR(static_cast<double>(runs[1].first - runs[0].second), samples_of(37),
+                  kRate / 1000.0 * (1.0 + device.jitter_ms / 2.0));
     }
   }
 }
