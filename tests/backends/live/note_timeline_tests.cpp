@@ -97,13 +97,18 @@ std::array<std::uint16_t, NoteTimeline::kAhead> two_notes_from(std::uint64_t fir
 }
 
 // Published as the game thread does: at each game tick (32 playback ticks) that has
-// come by `now`, from that tick on.
-void publish_two_notes(NoteTimeline& timeline, Instant now) {
+// come by `now`, from that tick on, what `voices_from` says sounds from there.
+void publish_at_ticks(NoteTimeline& timeline, Instant now,
+                      std::array<std::uint16_t, NoteTimeline::kAhead> (*voices_from)(std::uint64_t)) {
   const auto since = static_cast<std::uint64_t>((now - kStart).count());
   std::uint64_t first = 0;
   while (clock_tick_start_nanoseconds(first / 32 + 1) <= since) first += 32;
   timeline.publish(first, kStart + std::chrono::nanoseconds(tick_start_nanoseconds(first)),
-                   two_notes_from(first));
+                   voices_from(first));
+}
+
+void publish_two_notes(NoteTimeline& timeline, Instant now) {
+  publish_at_ticks(timeline, now, two_notes_from);
 }
 
 // A device a little fast or slow (the disk driver, a drifting sound card) still gives
@@ -242,11 +247,7 @@ std::array<std::uint16_t, NoteTimeline::kAhead> tune_from(std::uint64_t first) {
 }
 
 void publish_tune(NoteTimeline& timeline, Instant now) {
-  const auto since = static_cast<std::uint64_t>((now - kStart).count());
-  std::uint64_t first = 0;
-  while (clock_tick_start_nanoseconds(first / 32 + 1) <= since) first += 32;
-  timeline.publish(first, kStart + std::chrono::nanoseconds(tick_start_nanoseconds(first)),
-                   tune_from(first));
+  publish_at_ticks(timeline, now, tune_from);
 }
 
 // However the device comes and goes, each tone is heard whole, once, at its pitch's
