@@ -25,8 +25,11 @@ read -r x y width height <<<"$geometry"
 echo "The game's icon is the window's:"
 # The game sets it just after opening the window, which a busy machine may show first.
 has_icon() { xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (64 x 64)'; }
-for _ in $(seq 50); do has_icon && break; sleep 0.1; done
-has_icon || fail "the window has no 64 x 64 icon"
+# Seen once is enough: asked a second time, a busy machine's X server has been seen to
+# answer between the window's replacement and its icon.
+icon=no
+for _ in $(seq 50); do has_icon && { icon=yes; break; }; sleep 0.1; done
+[ "$icon" = yes ] || fail "the window has no 64 x 64 icon"
 
 echo "Pixel-perfect: 2 x 2 (640 x 400) in 800 x 600, centred, hard edges, black bars:"
 sleep 0.5
