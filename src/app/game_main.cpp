@@ -132,6 +132,7 @@ std::string replay_path(const std::string& replay) {
 // game clock stood still through it.
 std::vector<lh::ScheduledInput> schedule_of(const lh::Demo& demo) {
   std::vector<lh::ScheduledInput> inputs;
+  inputs.reserve(demo.events.size());
   for (const lh::DemoEvent& event : demo.events) {
     if (const auto* key = std::get_if<lh::KeyPress>(&event.what)) {
       inputs.push_back({event.at, *key});
@@ -236,7 +237,10 @@ int run_game(const lh::GameSettings& settings) {
   backend.set_quit_action([&game] { game.quit_game(); });
 
   if (replayed) {
-    backend.replay(schedule_of(*replayed));
+    std::vector<lh::ScheduledInput> inputs = schedule_of(*replayed);
+    // The schedule holds them now: the demo's own list would only double the memory.
+    std::vector<lh::DemoEvent>().swap(replayed->events);
+    backend.replay(std::move(inputs));
   } else {
     header.start_tick = backend.start_tick();
     recorder = open_recorder(settings.record_file, header, error);

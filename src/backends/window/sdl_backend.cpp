@@ -76,6 +76,7 @@ void SdlBackend::record_to(InputLog& log) {
 }
 
 void SdlBackend::replay(std::vector<ScheduledInput> inputs) {
+  schedule_.reserve(inputs.size());
   for (const ScheduledInput& input : inputs) {
     if (const auto* key = std::get_if<KeyPress>(&input.what)) {
       schedule_.add_key(input.at, *key);
