@@ -22,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using lh::testing::names_in;
 using lh::testing::read_file;
 
 // How a standard stream of the program is connected.
@@ -72,15 +73,6 @@ int status_of(int raw) {
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
 }
 
-// Every name in a folder, hidden ones too, sorted.
-std::vector<std::string> names_in(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 std::uint32_t u32_at(const std::string& bytes, std::size_t at) {
   std::uint32_t value = 0;

@@ -24,15 +24,20 @@ export SDL_AUDIODRIVER=dummy
 start_game
 wait_for_window
 
+# Waits (up to ten seconds) for the window's title to name a screenshot saved.
+wait_for_saved_title() {
+  for _ in $(seq 100); do
+    [[ "$(xdotool getwindowname "$window")" == "LUNAR HOPPER - screenshot saved: "* ]] && return
+    sleep 0.1
+  done
+}
+
 echo "Print Screen saves two pictures:"
 press Print
 # The game names the saved picture in its window's title once both files are written
 # (the 4:3 one, enlarged and encoded after the raw one, can take a while on a busy
 # machine), so the files are looked at only then.
-for _ in $(seq 100); do
-  [[ "$(xdotool getwindowname "$window")" == "LUNAR HOPPER - screenshot saved: "* ]] && break
-  sleep 0.1
-done
+wait_for_saved_title
 mapfile -t raw < <(ls "$HOME"/Shots/lunar-hopper-*-320x200.png 2>/dev/null)
 mapfile -t large < <(ls "$HOME"/Shots/lunar-hopper-*.png 2>/dev/null | grep -v -- '-320x200\.png$')
 [ ${#raw[@]} -eq 1 ] && [ ${#large[@]} -eq 1 ] ||
@@ -64,10 +69,7 @@ sleep 1.5
 
 echo "F12, which desktops leave alone, saves a screenshot too:"
 press F12
-for _ in $(seq 100); do
-  [[ "$(xdotool getwindowname "$window")" == "LUNAR HOPPER - screenshot saved: "* ]] && break
-  sleep 0.1
-done
+wait_for_saved_title
 count=$(ls "$HOME"/Shots/lunar-hopper-*.png 2>/dev/null | grep -c -v -- '-320x200\.png$')
 [ "$count" -eq 2 ] || fail "wanted two 4:3 screenshots after F12, found: $(ls "$HOME/Shots" 2>&1)"
 ls -A "$HOME/Shots" | grep -q '^\.' &&

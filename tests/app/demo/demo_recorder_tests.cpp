@@ -20,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using lh::testing::names_in;
 using lh::testing::read_file;
 
 class DemoRecorderTest : public lh::testing::TestDirectory {};
@@ -61,15 +62,6 @@ TEST_F(DemoRecorderTest, AFileThatCannotBeWrittenIsNamedAndNothingIsRecorded) {
       << error;
 }
 
-// The names in the folder: a finished session leaves only its file.
-std::vector<std::string> names_in(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 DemoEvent key_at(std::uint64_t tick, std::uint8_t scan) {
   return {{tick, 0}, KeyPress{scan, 0, -1}};

@@ -15,16 +15,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using lh::testing::names_in;
 using lh::testing::read_file;
 
-class WholeFileTest : public lh::testing::TestDirectory {
- protected:
-  std::size_t files_in_folder() const {
-    std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++count;
-    return count;
-  }
-};
+class WholeFileTest : public lh::testing::TestDirectory {};
 
 TEST_F(WholeFileTest, ANewFileNeverReplacesOneThatIsThere) {
   const fs::path place = dir_ / "shot.png";
@@ -33,7 +27,7 @@ TEST_F(WholeFileTest, ANewFileNeverReplacesOneThatIsThere) {
   EXPECT_EQ(read_file(place), "first");
   EXPECT_EQ(write_whole_file(place, "third", true), "");
   EXPECT_EQ(read_file(place), "third");
-  EXPECT_EQ(files_in_folder(), 1u);
+  EXPECT_EQ(names_in(dir_).size(), 1u);
 }
 
 // A write that fails part way (here a file size limit, as a full disk would) leaves
@@ -54,7 +48,7 @@ TEST_F(WholeFileTest, AFailedWriteLeavesTheOldFileWhole) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(read_file(place), "old settings");
-  EXPECT_EQ(files_in_folder(), 1u);
+  EXPECT_EQ(names_in(dir_).size(), 1u);
 }
 
 }  // namespace
