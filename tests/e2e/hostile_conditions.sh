@@ -24,6 +24,7 @@ cases=(
   "inherited_ignored_int  int_ignored   int_then_escape  0       0"
   "huge_window            default       huge_window      0       0"
   "huge_window_opengl     opengl        huge_window      0       0"
+  "huge_window_fullscreen huge_full     within_display   0       0"
   "fullscreen_toggles     default       toggles          0       0"
 )
 
@@ -45,6 +46,9 @@ launch() {
     int_ignored) SDL_AUDIODRIVER=dummy env --ignore-signal=INT "$GAME" 2>"$work/game.err" & ;;
     # OpenGL, here in software: where the huge window once crashed.
     opengl) SDL_AUDIODRIVER=dummy start_game --renderer gl ;;
+    # Asked larger than any display, straight into full screen (no window manager
+    # here to hold it to the screen's size).
+    huge_full) SDL_AUDIODRIVER=dummy start_game --window 16384x16384 --fullscreen ;;
     term_early)
       # SIGTERM at the game's first connection: SDL reaching the X server.
       SDL_AUDIODRIVER=dummy LD_PRELOAD="$TERM_AT_FIRST_CONNECT" env --default-signal=INT "$GAME" \
@@ -88,6 +92,16 @@ act() {
       fi
       screen_shows 5 cells SHOT GEOMETRY "$work/title.png" 1-25 1-40 ||
         fail "the title is not drawn once the window is back within the display"
+      press Escape
+      ;;
+    within_display)
+      wait_for_window
+      read_geometry
+      local -a size
+      read -r -a size <<<"$geometry"
+      if [ "${size[2]}" -gt "$SCREEN_WIDTH" ] || [ "${size[3]}" -gt "$SCREEN_HEIGHT" ]; then
+        fail "the window opened ${size[2]} x ${size[3]}, larger than the display"
+      fi
       press Escape
       ;;
     toggles)

@@ -85,7 +85,12 @@ std::unique_ptr<SdlVideo> SdlVideo::open(const WindowSetup& setup, std::string& 
   }
   std::unique_ptr<SdlVideo> video(new SdlVideo);
   video->scaling_ = setup.scaling;
-  const PixelSize size = setup.size ? *setup.size : initial_window_size(usable_desktop());
+  // A size beyond the largest display is made smaller at once, as a window made larger
+  // later is: in full screen too, where without a window manager the window would keep
+  // it and the renderer size its buffers by it.
+  const PixelSize display = largest_display();
+  PixelSize size = setup.size ? *setup.size : initial_window_size(usable_desktop());
+  size = {std::min(size.width, display.width), std::min(size.height, display.height)};
   // Full screen from the start: the window manager learns it before the window shows,
   // and the window's own size is kept for leaving full screen.
   const Uint32 full = setup.fullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : Uint32{0};
@@ -113,7 +118,6 @@ std::unique_ptr<SdlVideo> SdlVideo::open(const WindowSetup& setup, std::string& 
   } else {
     video->largest_factor_ = kLargestPrescale;
   }
-  const PixelSize display = largest_display();
   video->largest_window_ = {std::min(display.width, video->largest_target_.width),
                             std::min(display.height, video->largest_target_.height)};
   SDL_SetWindowMaximumSize(video->window_, video->largest_window_.width,
