@@ -172,8 +172,6 @@ void read_config_text(std::string_view text_of_file, const std::string& path,
 }
 
 bool read_config_file(const std::string& path, GameSettings& settings) {
-  std::error_code status;
-  if (std::filesystem::is_directory(path, status)) throw ConfigError(path + ": is a folder");
   std::string contents;
   try {
     contents = read_input_file(path, kMostConfigFileBytes);

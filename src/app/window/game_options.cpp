@@ -1,12 +1,13 @@
 #include "app/window/game_options.h"
 
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
 
 #include "app/demo/demo_file.h"
-#include "app/new_file.h"
+#include "app/files/whole_file.h"
 #include "app/option_values.h"
 #include "app/standard_streams.h"
 #include "app/window/config_file.h"
@@ -67,14 +68,21 @@ void put_options_over(const CLI::App& app, GameSettings& settings) {
   }
 }
 
+// Written whole or not at all, never over a file that is there; over a file-size
+// limit the system would end the program mid-write, so the write fails instead and
+// leaves nothing behind.
 GameStart write_config(const std::string& path) {
   std::error_code error;
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, error);
-  try {
-    write_new_file(path, default_config_text());
-  } catch (const std::runtime_error& failure) {
-    return ending(kNotWrittenStatus, {}, error_line(failure.what()));
+  const auto size_limit_signal = std::signal(SIGXFSZ, SIG_IGN);
+  const std::string failure = write_whole_file(path, default_config_text(), false);
+  std::signal(SIGXFSZ, size_limit_signal);
+  if (failure == "exists") {
+    return ending(kNotWrittenStatus, {}, error_line(path + " already exists; it is left as it is"));
+  }
+  if (!failure.empty()) {
+    return ending(kNotWrittenStatus, {}, error_line("cannot write " + path + ": " + failure));
   }
   return ending(0, "wrote " + path + "\n");
 }
@@ -106,9 +114,8 @@ GameStart prepare_game(int argc, const char* const* argv, const EnvironmentLooku
   const CLI::Option* write =
       app.add_flag("--write-config")
           ->description("write the defaults, commented, to the config file and end");
-  const CLI::Option* best =
-      app.add_flag("--best")->description(
-          "list the best runs kept on this machine (rank, score, distance, ending, date) and end");
+  const CLI::Option* best = app.add_flag("--best")->description(
+      "list the best runs kept on this machine (rank, score, distance, ending, date) and end");
   app.allow_extras();
   app.footer(std::string(kKeysHelp));
 

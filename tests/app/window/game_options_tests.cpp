@@ -210,7 +210,7 @@ TEST_F(GameOptions, BadOptionsGiveOneLineAndStatusTwo) {
       // An unset variable in a script must not start a live game over the kept session.
       {{"--replay", ""}, "lunar-hopper: --replay: wants a file name"},
       {{"--record", ""}, "lunar-hopper: --record: wants a file name"},
-      {{"--config", "/"}, "lunar-hopper: /: is a folder"},
+      {{"--config", "/"}, "lunar-hopper: /: a directory, not a file"},
       {{"--config", "/nowhere/config"}, "lunar-hopper: --config: /nowhere/config: no such file"},
   };
   for (const Case& c : cases) {
