@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The window benchmark: the real game under Xvfb beside the floor (bench/floor: a bare
-# SDL GL window showing a new 320 x 200 picture at every timer tick), both at the same
-# time on the same X server. The game runs twice, on each of its two paths to the
-# screen: the software path (which it takes by itself on Xvfb, where OpenGL would run
-# in Mesa's software rasteriser) and the GL path (--renderer gl). Each run goes through
-# three stretches of play, measured over the same seconds for the game and the floor:
+# The window benchmark: the real game under Xvfb beside the floor (bench/floor), both at
+# the same time on the same X server. The game runs on each of its paths to the screen:
+# the software path (which it takes by itself on Xvfb, where OpenGL would run in Mesa's
+# software rasteriser), the same with --scaling crt, and the GL path (--renderer gl).
+# The floor of the software path writes each window pixel once per timer tick straight
+# into the window's surface; the GL path's is a bare SDL GL window showing a new
+# 320 x 200 picture at every tick. Each run goes through three stretches of play,
+# measured over the same seconds for the game and the floor:
 #
 #   title   the title screen with its stars and tune
 #   flight  the flight, a new picture at every tick (no steering: the ship blows up)
@@ -13,15 +15,17 @@
 # For each: CPU seconds per second and wakeups per second (the kernel's CPU time and
 # context switches of every thread of the process), then the peak memory of each run
 # and how soon after launch the first picture is on screen, seen from outside.
-# Targets on the software path: CPU <= 0.5 x the floor's, peak memory <= 40 MB, the
-# box <= 0.05 CPU s/s, first picture <= 100 ms.
+# Targets on the software path: flight <= 0.03 CPU s/s and <= 2 x the floor's, the CRT
+# look no dearer than sharp, peak memory <= 40 MB, the box <= 0.05 CPU s/s, first
+# picture <= 100 ms.
 #
 # usage: bench/window_bench.sh [BUILD_DIR]   (default build/default;
-#        LH_BENCH_SECONDS=8: the length of each measured stretch)
+#        LH_BENCH_SECONDS=8: the length of each measured stretch;
+#        LH_BENCH_GAME=PROGRAM: another build of the game, to compare)
 set -uo pipefail
 
 build=${1:-build/default}
-GAME=$build/src/lunar-hopper
+GAME=${LH_BENCH_GAME:-$build/src/lunar-hopper}
 SIM=$build/src/lunar-hopper-sim
 PROBE=$build/tests/e2e/e2e_probe
 floor=$build/bench/floor/lh_window_floor
@@ -75,10 +79,15 @@ measure() {
       >>"$work/results"
 }
 
-# One run of the game on a path: title, flight, box, then its peak memory in KB.
+# One run of the game on a path beside the floor in the given mode: title, flight,
+# box, then the peak memory of each in KB.
 run_path() {
-  local path=$1
-  shift
+  local path=$1 floor_mode=$2
+  shift 2
+  "$floor" 600 $floor_mode 2>/dev/null &
+  floor_pid=$!
+  timeout 15 xdotool search --sync --onlyvisible --name '^WINDOW FLOOR$' >/dev/null ||
+    fail "the floor's window did not appear"
   start_game "$@"
   wait_for_window
   xdotool windowraise "$window"  # above the floor's window, where the box is looked for
@@ -93,21 +102,20 @@ run_path() {
   sleep 1
   measure "$path" box
   echo "$path $(awk '/VmHWM/ {print $2}' "/proc/$game_pid/status")" >>"$work/memory"
+  echo "floor-$path $(awk '/VmHWM/ {print $2}' "/proc/$floor_pid/status")" >>"$work/memory"
   press Escape
   wait_for_game_end 10
   [ "$status" -eq 0 ] || echo "window_bench: the game ended with status $status" >&2
+  kill "$floor_pid" 2>/dev/null
+  wait "$floor_pid" 2>/dev/null
+  floor_pid=""
 }
 
 echo "floor and game side by side, $seconds s for each stretch of play"
-"$floor" 600 2>/dev/null &
-floor_pid=$!
-timeout 15 xdotool search --sync --onlyvisible --name '^WINDOW FLOOR$' >/dev/null ||
-  fail "the floor's window did not appear"
-run_path software
-run_path gl --renderer gl
-floor_kb=$(awk '/VmHWM/ {print $2}' "/proc/$floor_pid/status")
-kill "$floor_pid" 2>/dev/null
-floor_pid=""
+run_path software surface
+# (a build of the game from before the CRT look has no crt row)
+if "$GAME" --scaling crt --version >/dev/null 2>&1; then run_path crt surface --scaling crt; fi
+run_path gl gl --renderer gl
 
 # The time from launch to the first picture on screen (the first that is not all
 # black: the game's title), seen from outside by watching the X display.
@@ -141,7 +149,7 @@ software_ms=$(printf '%s\n' "${software_starts[@]}" | median)
 gl_ms=$(printf '%s\n' "${gl_starts[@]}" | median)
 floor_ms=$(printf '%s\n' "${floor_starts[@]}" | median)
 
-awk -v fk="$floor_kb" -v sms="$software_ms" -v gms="$gl_ms" -v fms="$floor_ms" \
+awk -v sms="$software_ms" -v gms="$gl_ms" -v fms="$floor_ms" \
     -v sall="${software_starts[*]}" -v gall="${gl_starts[*]}" '
   function verdict(ok) { return ok ? "met" : "NOT MET" }
   FILENAME ~ /memory$/ { kb[$1] = $2; next }
@@ -157,16 +165,24 @@ awk -v fk="$floor_kb" -v sms="$software_ms" -v gms="$gl_ms" -v fms="$floor_ms" \
       printf "%-9s %-7s %10.4f %10.0f %10.4f %10.0f %8.2f\n", path[i], stretch[i], gcpu[i], gw[i],
              fcpu[i], fw[i], (fcpu[i] > 0 ? gcpu[i] / fcpu[i] : 0)
     }
-    printf "\npeak memory: software path %.1f MB, GL path %.1f MB, floor %.1f MB\n",
-           kb["software"] / 1024, kb["gl"] / 1024, fk / 1024
+    printf "\npeak memory: software path %.1f MB (its floor %.1f MB), GL path %.1f MB (its floor %.1f MB)\n",
+           kb["software"] / 1024, kb["floor-software"] / 1024, kb["gl"] / 1024, kb["floor-gl"] / 1024
     printf "first picture: software path median %d ms of %s, GL path median %d ms of %s,",
            sms, sall, gms, gall
     printf " floor median %d ms\n\ntargets on the software path:\n", fms
     for (i = 1; i <= n; ++i) {
+      if (path[i] == "crt" && stretch[i] == "flight") crt = gcpu[i]
       if (path[i] != "software") continue
-      printf "  %-7s CPU <= 0.5 x the floor'"'"'s: %.2f x, %s\n", stretch[i], (fcpu[i] > 0 ? gcpu[i] / fcpu[i] : 0),
-             verdict(gcpu[i] <= 0.5 * fcpu[i])
       if (stretch[i] == "box") box = gcpu[i]
+      if (stretch[i] != "flight") continue
+      flight = gcpu[i]
+      ratio = fcpu[i] > 0 ? gcpu[i] / fcpu[i] : 0
+      printf "  flight <= 0.03 CPU s/s: %.4f, %s\n", gcpu[i], verdict(gcpu[i] <= 0.03)
+      printf "  flight <= 2 x the floor'"'"'s: %.2f x, %s\n", ratio, verdict(ratio <= 2)
+    }
+    if (crt != "") {
+      printf "  crt flight no dearer than sharp (within a tenth, for the noise): %.4f against %.4f CPU s/s, %s\n",
+             crt, flight, verdict(crt <= flight * 1.1)
     }
     printf "  box <= 0.05 CPU s/s: %.4f, %s\n", box, verdict(box <= 0.05)
     printf "  peak memory <= 40 MB: %.1f MB, %s\n", kb["software"] / 1024,

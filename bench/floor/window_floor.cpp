@@ -3,12 +3,16 @@
 // it, sleeping in between. Nothing else: no game, no sound. Its CPU time and memory
 // are the floor the game's are measured against.
 //
+// With `surface`, there is no renderer: each window pixel is written once per tick
+// straight into the window's own pixels (its surface), which are then shown. That is
+// the floor of the game's software path, which draws the same way.
+//
 // With `idle`, the window shows its first picture and then only waits for the window
 // system's events: an idle window, the floor a paused game is measured against. With
 // `idle sound` it also holds a sound device open and paused, as a paused game does, so
 // that what SDL's own sound thread costs is counted on both sides.
 //
-// usage: lh_window_floor SECONDS [idle [sound]]
+// usage: lh_window_floor SECONDS [surface | idle [sound]]
 
 #include <SDL.h>
 
@@ -40,6 +44,7 @@ SDL_Point window_size() {
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 60.0;
   const bool idle = argc > 2 && std::string_view(argv[2]) == "idle";
+  const bool surface = argc > 2 && std::string_view(argv[2]) == "surface";
   const bool sound = idle && argc > 3 && std::string_view(argv[3]) == "sound";
   if (SDL_Init(SDL_INIT_VIDEO | (sound ? SDL_INIT_AUDIO : 0u)) != 0) {
     std::fprintf(stderr, "lh_window_floor: %s\n", SDL_GetError());
@@ -49,19 +54,20 @@ int main(int argc, char** argv) {
   SDL_Window* window =
       SDL_CreateWindow("WINDOW FLOOR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
                        size.y, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (surface) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Renderer* renderer =
-      window == nullptr
+      window == nullptr || surface
           ? nullptr
           : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   SDL_Texture* texture = renderer == nullptr ? nullptr
                                              : SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
                                                                  SDL_TEXTUREACCESS_STREAMING,
                                                                  kRasterWidth, kRasterHeight);
-  if (texture == nullptr) {
+  if (surface ? window == nullptr || SDL_GetWindowSurface(window) == nullptr : texture == nullptr) {
     std::fprintf(stderr, "lh_window_floor: %s\n", SDL_GetError());
     return 1;
   }
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  if (texture != nullptr) SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
   SDL_AudioDeviceID device = 0;
   if (sound) {
     // The game's device: 48000 Hz, 16-bit mono, 512 frames a buffer; left paused.
@@ -88,6 +94,25 @@ int main(int argc, char** argv) {
     if (quit || left <= std::chrono::duration<double>::zero()) break;
     if (idle && n > 0) {
       SDL_WaitEventTimeout(nullptr, static_cast<int>(left.count() * 1000) + 1);
+      continue;
+    }
+
+    if (surface) {
+      // Every window pixel once, as bands that move one pixel per tick.
+      SDL_Surface* pixels = SDL_GetWindowSurface(window);
+      if (pixels != nullptr && SDL_LockSurface(pixels) == 0) {
+        for (int y = 0; y < pixels->h; ++y) {
+          auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels->pixels) +
+                                                       y * pixels->pitch);
+          for (int x = 0; x < pixels->w; ++x) {
+            row[x] = ((x / 3 + y / 3 + n) & 16) != 0 ? 0xFF55FFFFu : 0xFF000000u;
+          }
+        }
+        SDL_UnlockSurface(pixels);
+        SDL_UpdateWindowSurface(window);
+      }
+      std::this_thread::sleep_until(start +
+                                    std::chrono::duration_cast<Clock::duration>(tick * (n + 1)));
       continue;
     }
 
@@ -120,8 +145,8 @@ int main(int argc, char** argv) {
                                   std::chrono::duration_cast<Clock::duration>(tick * (n + 1)));
   }
   if (device != 0) SDL_CloseAudioDevice(device);
-  SDL_DestroyTexture(texture);
-  SDL_DestroyRenderer(renderer);
+  if (texture != nullptr) SDL_DestroyTexture(texture);
+  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
   SDL_Quit();
   return 0;

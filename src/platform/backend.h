@@ -32,6 +32,8 @@ struct Picture {
   std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels{};  // attributes, row-major
   std::array<std::uint8_t, 16> palette{};  // attribute -> display colour 0..15 (RGBI set)
   DisplayMode mode = DisplayMode::text;
+  // Equal pictures look the same: a back end shows an unchanged one only once.
+  bool operator==(const Picture&) const = default;
 };
 
 // The display colour (0..15) each attribute of a picture is seen in: its palette's, or

@@ -65,6 +65,7 @@ constexpr SettingChoice kScalings[] = {
     {"smooth", static_cast<int>(Scaling::smooth), "smoothly all the way"},
     {"pixel-perfect", static_cast<int>(Scaling::pixel_perfect),
      "by whole numbers across and down, black bars"},
+    {"crt", static_cast<int>(Scaling::crt), "sharp, with a dark gap beneath each raster row"},
 };
 
 constexpr SettingChoice kRenderers[] = {

@@ -12,26 +12,13 @@ namespace lh {
 
 namespace {
 
-constexpr const char* kSoftwareDriver = "software";  // SDL's name for its software renderer
-constexpr unsigned kGlRenderer = 0x1F01;             // GL_RENDERER, for glGetString
+constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER, for glGetString
 
-// SDL's index of the named render driver, or -1.
-int render_driver_index(const char* name) {
-  const int count = SDL_GetNumRenderDrivers();
-  for (int index = 0; index < count; ++index) {
-    SDL_RendererInfo info{};
-    if (SDL_GetRenderDriverInfo(index, &info) == 0 && std::strcmp(info.name, name) == 0) {
-      return index;
-    }
-  }
-  return -1;
-}
-
-SDL_Renderer* create_software_renderer(SDL_Window* window) {
-  // The window's own pixels, written straight to the display (shared memory on X11):
-  // never through a GL texture behind SDL's back.
+// The window's own pixels, written straight to the display (shared memory on X11):
+// never through a GL texture behind SDL's back. Whether SDL could give them.
+bool open_window_surface(SDL_Window* window) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  return SDL_CreateRenderer(window, render_driver_index(kSoftwareDriver), 0);
+  return SDL_GetWindowSurface(window) != nullptr;
 }
 
 SDL_Renderer* create_accelerated_renderer(SDL_Window* window) {
@@ -88,28 +75,29 @@ const char* gl_renderer_name(SDL_Renderer* renderer) {
 
 }  // namespace
 
-SDL_Renderer* create_renderer(SDL_Window* window, RendererChoice choice) {
+WindowPath open_window_path(SDL_Window* window, RendererChoice choice) {
+  const WindowPath software{nullptr, true};
   switch (choice) {
     case RendererChoice::software:
-      return create_software_renderer(window);
+      return open_window_surface(window) ? software : WindowPath{};
     case RendererChoice::gl:
-      return create_accelerated_renderer(window);
+      return {create_accelerated_renderer(window), false};
     case RendererChoice::automatic:
       break;
   }
   if (software_gl_requested(std::getenv("LIBGL_ALWAYS_SOFTWARE")) ||
       x11_direct_rendering(window) == false) {
-    return create_software_renderer(window);
+    return open_window_surface(window) ? software : WindowPath{};
   }
   // Only the GL context itself can tell: keep it on a graphics card, give it up for
   // the software path where it turns out to run on the processor.
   SDL_Renderer* renderer = create_accelerated_renderer(window);
-  if (renderer == nullptr) return nullptr;
+  if (renderer == nullptr) return {};
   const char* name = gl_renderer_name(renderer);
-  if (name == nullptr || !is_software_gl_renderer(name)) return renderer;
+  if (name == nullptr || !is_software_gl_renderer(name)) return {renderer, false};
   SDL_DestroyRenderer(renderer);
-  if (SDL_Renderer* software = create_software_renderer(window)) return software;
-  return create_accelerated_renderer(window);  // the software one failed: GL after all
+  if (open_window_surface(window)) return software;
+  return {create_accelerated_renderer(window), false};  // no surface: GL after all
 }
 
 }  // namespace lh

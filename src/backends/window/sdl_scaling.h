@@ -14,6 +14,8 @@ enum class Scaling : std::uint8_t {
   sharp,          // a whole-number enlargement with hard edges, then smoothly the rest
   smooth,         // smoothly from 320 x 200 to the final size
   pixel_perfect,  // whole numbers across and down, hard edges, black bars around
+  crt,            // sharp, with a dark gap beneath each raster row where the window has
+                  // room for one (at least 2 window rows to a raster row)
 };
 
 struct PixelSize {

@@ -9,6 +9,7 @@
 
 #include "backends/window/no_display.h"
 #include "backends/window/picture_colours.h"
+#include "backends/window/picture_paused.h"
 #include "backends/window/sdl_renderer.h"
 #include "backends/window/wayland_seat.h"
 
@@ -57,11 +58,6 @@ PixelSize usable_desktop() {
   return {kScreenWidth * 4, kScreenHeight * 4 * 6 / 5};
 }
 
-// Whether two pictures hold the same raster, palette and mode, and so look the same.
-bool same_picture(const Picture& a, const Picture& b) {
-  return a.mode == b.mode && a.palette == b.palette && a.pixels == b.pixels;
-}
-
 }  // namespace
 
 std::unique_ptr<SdlVideo> SdlVideo::open(const WindowSetup& setup, std::string& error) {
@@ -103,15 +99,18 @@ std::unique_ptr<SdlVideo> SdlVideo::open(const WindowSetup& setup, std::string& 
     return nullptr;
   }
   SDL_SetWindowMinimumSize(video->window_, kMinimumWindowWidth, kMinimumWindowHeight);
-  video->renderer_ = create_renderer(video->window_, setup.renderer);
-  if (video->renderer_ == nullptr) {
+  const WindowPath path = open_window_path(video->window_, setup.renderer);
+  if (path.renderer == nullptr && !path.software) {
     error = SDL_GetError();
     return nullptr;
   }
+  video->renderer_ = path.renderer;
   video->largest_target_ = kLargestWindowFallback;
   SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(video->renderer_, &info) == 0 && info.max_texture_width > 0 &&
-      info.max_texture_height > 0) {
+  if (video->renderer_ == nullptr) {
+    video->largest_factor_ = kLargestPrescale;
+  } else if (SDL_GetRendererInfo(video->renderer_, &info) == 0 && info.max_texture_width > 0 &&
+             info.max_texture_height > 0) {
     video->largest_factor_ = std::max(1, std::min(info.max_texture_width / kScreenWidth,
                                                   info.max_texture_height / kScreenHeight));
     video->largest_target_ = {info.max_texture_width, info.max_texture_height};
@@ -123,11 +122,21 @@ std::unique_ptr<SdlVideo> SdlVideo::open(const WindowSetup& setup, std::string& 
   SDL_SetWindowMaximumSize(video->window_, video->largest_window_.width,
                            video->largest_window_.height);
   video->largest_factor_ = std::min(video->largest_factor_, kLargestPrescale);
+  // Black from the first instant, before the game has drawn anything.
+  if (video->renderer_ == nullptr) {
+    SDL_Surface* surface = SDL_GetWindowSurface(video->window_);
+    if (surface == nullptr) {
+      error = SDL_GetError();
+      return nullptr;
+    }
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(video->window_);
+    return video;
+  }
   if (video->enlarged_texture(1) == nullptr) {
     error = SDL_GetError();
     return nullptr;
   }
-  // Black from the first instant, before the game has drawn anything.
   SDL_SetRenderDrawColor(video->renderer_, 0, 0, 0, 255);
   SDL_RenderClear(video->renderer_);
   SDL_RenderPresent(video->renderer_);
@@ -136,6 +145,8 @@ std::unique_ptr<SdlVideo> SdlVideo::open(const WindowSetup& setup, std::string& 
 
 SdlVideo::~SdlVideo() {
   if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
+  if (full_ != nullptr) SDL_DestroyTexture(full_);
+  if (staging_ != nullptr) SDL_FreeSurface(staging_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -143,8 +154,23 @@ SdlVideo::~SdlVideo() {
 
 void SdlVideo::recreate_textures() {
   if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
+  if (full_ != nullptr) SDL_DestroyTexture(full_);
   enlarged_ = nullptr;
   enlarged_factor_ = 0;
+  full_ = nullptr;
+  full_size_ = {};
+}
+
+SDL_Texture* SdlVideo::full_texture(PixelSize output) {
+  if (full_ != nullptr && full_size_.width == output.width && full_size_.height == output.height) {
+    return full_;
+  }
+  if (full_ != nullptr) SDL_DestroyTexture(full_);
+  full_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                            output.width, output.height);
+  full_size_ = full_ == nullptr ? PixelSize{} : output;
+  if (full_ != nullptr) SDL_SetTextureScaleMode(full_, SDL_ScaleModeNearest);  // shown 1:1
+  return full_;
 }
 
 SDL_Texture* SdlVideo::enlarged_texture(int factor) {
@@ -210,34 +236,81 @@ void SdlVideo::present(const Picture& picture, bool window_changed) {
   // back within bounds. The window's own size is asked, not the renderer's: a
   // software renderer would make its whole frame buffer just to answer.
   if (minimised() || !within_limits()) return;
-  if (!window_changed && shown_valid_ && same_picture(picture, shown_)) return;
+  if (!window_changed && shown_valid_ && picture == shown_) return;
+  picture_to_argb(picture, colours_);
+  if (paused_) show_paused_look(colours_);
+  // Without a window manager anyone may resize the window at any moment: read the
+  // events once more right before drawing, since the display shows the window at the
+  // size it has, not the one this thread last heard of.
+  SDL_PumpEvents();
+  if (!within_limits()) return;
+  if (!(renderer_ == nullptr ? draw_into_surface() : draw_with_renderer())) return;
+  shown_ = picture;
+  shown_valid_ = true;
+  ++presented_pictures_;
+}
+
+bool SdlVideo::draw_into_surface() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return false;
+  // X11's and Wayland's surfaces are 32-bit RGB: drawn into directly. Any other
+  // format gets the picture through a surface of ours, converted by SDL.
+  const Uint32 format = surface->format->format;
+  const bool direct = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+  SDL_Surface* target = surface;
+  if (!direct) {
+    if (staging_ == nullptr || staging_->w != surface->w || staging_->h != surface->h) {
+      if (staging_ != nullptr) SDL_FreeSurface(staging_);
+      staging_ =
+          SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
+      if (staging_ == nullptr) return false;
+    }
+    target = staging_;
+  }
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
+  scaler_.draw(colours_, scaling_,
+               {static_cast<std::uint32_t*>(target->pixels),
+                target->pitch / static_cast<int>(kArgbBytes), {target->w, target->h}});
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  if (!direct && SDL_BlitSurface(staging_, nullptr, surface, nullptr) != 0) return false;
+  return SDL_UpdateWindowSurface(window_) == 0;
+}
+
+bool SdlVideo::draw_with_renderer() {
   PixelSize output;
-  if (SDL_GetRendererOutputSize(renderer_, &output.width, &output.height) != 0) return;
-  const PixelRect area =
-      scaling_ == Scaling::pixel_perfect ? pixel_perfect_area(output) : picture_area(output);
+  if (SDL_GetRendererOutputSize(renderer_, &output.width, &output.height) != 0) return false;
+  void* pixels = nullptr;
+  int pitch_bytes = 0;
+  if (scaling_ == Scaling::crt) {
+    // The gaps must fall on whole window rows: the scaler draws the window's pixels,
+    // which the card shows as they are.
+    SDL_Texture* texture = full_texture(output);
+    if (texture == nullptr || SDL_LockTexture(texture, nullptr, &pixels, &pitch_bytes) != 0) {
+      return false;
+    }
+    scaler_.draw(colours_, scaling_,
+                 {static_cast<std::uint32_t*>(pixels), pitch_bytes / static_cast<int>(kArgbBytes),
+                  output});
+    SDL_UnlockTexture(texture);
+    SDL_RenderCopy(renderer_, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+    return true;
+  }
+  const PixelRect area = scaled_area(scaling_, output);
   // Sharp: a whole enlargement with hard edges first; the others from the raster itself.
   const int factor = scaling_ == Scaling::sharp ? prescale_factor({area.width, area.height}) : 1;
   SDL_Texture* texture = enlarged_texture(factor);
-  if (texture == nullptr) return;
-  void* pixels = nullptr;
-  int pitch_bytes = 0;
-  if (SDL_LockTexture(texture, nullptr, &pixels, &pitch_bytes) != 0) return;
-  picture_to_argb(picture, enlarged_factor_, static_cast<std::uint32_t*>(pixels),
+  if (texture == nullptr || SDL_LockTexture(texture, nullptr, &pixels, &pitch_bytes) != 0) {
+    return false;
+  }
+  enlarge_colours(colours_, enlarged_factor_, static_cast<std::uint32_t*>(pixels),
                   pitch_bytes / static_cast<int>(kArgbBytes));
   SDL_UnlockTexture(texture);
-  // Without a window manager anyone may resize the window at any moment: read the
-  // events once more right before drawing, since the renderer draws at the size the
-  // display has, not the one this thread last heard of.
-  SDL_PumpEvents();
-  if (!within_limits()) return;
-
   fill_bars(output, area);
   const SDL_Rect destination{area.x, area.y, area.width, area.height};
   SDL_RenderCopy(renderer_, texture, nullptr, &destination);
   SDL_RenderPresent(renderer_);
-  shown_ = picture;
-  shown_valid_ = true;
-  ++presented_pictures_;
+  return true;
 }
 
 void SdlVideo::set_icon(int size, const std::uint8_t* rgb) {
@@ -255,8 +328,10 @@ void SdlVideo::set_title() {
 }
 
 void SdlVideo::show_paused(bool paused) {
+  if (paused == paused_) return;
   paused_ = paused;
   set_title();
+  if (shown_valid_) present(Picture(shown_), true);
 }
 
 void SdlVideo::show_note(const std::string& note, Clock::duration how_long, Clock::time_point now) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "backends/window/picture_colours.h"
@@ -14,36 +15,48 @@ TEST(RgbiColour, IsTheDisplayColourOpaqueAndTakesTheLowFourBits) {
   EXPECT_EQ(rgbi_colour(16 + 6), rgbi_colour(6));
 }
 
-TEST(PictureToArgb, ShowsEachAttributeThroughThePaletteAndKeepsThePitch) {
+TEST(PictureToArgb, ShowsEachAttributeThroughThePalette) {
   Picture picture;
   picture.mode = DisplayMode::sixteen_colour;
   for (std::size_t a = 0; a < 16; ++a) picture.palette[a] = static_cast<std::uint8_t>(a);
   picture.palette[14] = 8;  // attribute 14 remapped to dark grey
   picture.pixels[0] = 14;
   picture.pixels[kScreenWidth * 199 + 319] = 4;
-  constexpr int kPitch = kScreenWidth + 7;
-  constexpr std::uint32_t kUntouched = 0x12345678;
-  std::vector<std::uint32_t> out(kPitch * kScreenHeight, kUntouched);
+  auto out = std::make_unique<PictureColours>();
 
-  picture_to_argb(picture, 1, out.data(), kPitch);
+  picture_to_argb(picture, *out);
 
-  EXPECT_EQ(out[0], rgbi_colour(8));
-  EXPECT_EQ(out[1], rgbi_colour(0));
-  EXPECT_EQ(out[kPitch * 199 + 319], rgbi_colour(4));
-  EXPECT_EQ(out[kScreenWidth], kUntouched);  // the padding at the end of each row
+  EXPECT_EQ((*out)[0], rgbi_colour(8));
+  EXPECT_EQ((*out)[1], rgbi_colour(0));
+  EXPECT_EQ((*out)[kScreenWidth * 199 + 319], rgbi_colour(4));
 }
 
-TEST(PictureToArgb, EnlargesEachPixelIntoAHardEdgedBlock) {
+TEST(PictureToArgb, ShowsTheFourColourModeThroughItsPaletteAndTheTextModeBlack) {
   Picture picture;
-  picture.mode = DisplayMode::sixteen_colour;
-  for (std::size_t a = 0; a < 16; ++a) picture.palette[a] = static_cast<std::uint8_t>(a);
-  picture.pixels[1 * kScreenWidth + 2] = 9;      // raster pixel (2, 1)
-  picture.pixels[199 * kScreenWidth + 319] = 4;  // the last one
+  picture.pixels.fill(3);
+  picture.palette[3] = 15;
+  auto out = std::make_unique<PictureColours>();
+
+  picture.mode = DisplayMode::four_colour;
+  picture_to_argb(picture, *out);
+  EXPECT_EQ((*out)[1234], rgbi_colour(15));
+
+  picture.mode = DisplayMode::text;
+  picture_to_argb(picture, *out);
+  EXPECT_EQ((*out)[1234], rgbi_colour(0));
+}
+
+TEST(EnlargeColours, MakesEachPixelAHardEdgedBlockAndKeepsThePitch) {
+  auto colours = std::make_unique<PictureColours>();
+  colours->fill(rgbi_colour(0));
+  (*colours)[1 * kScreenWidth + 2] = rgbi_colour(9);      // raster pixel (2, 1)
+  (*colours)[199 * kScreenWidth + 319] = rgbi_colour(4);  // the last one
   constexpr int kFactor = 3;
   constexpr int kPitch = kScreenWidth * kFactor + 5;
-  std::vector<std::uint32_t> out(kPitch * kScreenHeight * kFactor);
+  constexpr std::uint32_t kUntouched = 0x12345678;
+  std::vector<std::uint32_t> out(kPitch * kScreenHeight * kFactor, kUntouched);
 
-  picture_to_argb(picture, kFactor, out.data(), kPitch);
+  enlarge_colours(*colours, kFactor, out.data(), kPitch);
 
   auto at = [&](int x, int y) { return out[static_cast<std::size_t>(y * kPitch + x)]; };
   for (int y = 0; y < 9; ++y) {
@@ -55,21 +68,7 @@ TEST(PictureToArgb, EnlargesEachPixelIntoAHardEdgedBlock) {
   EXPECT_EQ(at(959, 599), rgbi_colour(4));
   EXPECT_EQ(at(957, 597), rgbi_colour(4));
   EXPECT_EQ(at(956, 599), rgbi_colour(0));
-}
-
-TEST(PictureToArgb, ShowsTheFourColourModeThroughItsPaletteAndTheTextModeBlack) {
-  Picture picture;
-  picture.pixels.fill(3);
-  picture.palette[3] = 15;
-
-  picture.mode = DisplayMode::four_colour;
-  std::vector<std::uint32_t> out(kScreenWidth * kScreenHeight);
-  picture_to_argb(picture, 1, out.data(), kScreenWidth);
-  EXPECT_EQ(out[1234], rgbi_colour(15));
-
-  picture.mode = DisplayMode::text;
-  picture_to_argb(picture, 1, out.data(), kScreenWidth);
-  EXPECT_EQ(out[1234], rgbi_colour(0));
+  EXPECT_EQ(at(960, 0), kUntouched);  // the padding at the end of each row
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -152,6 +154,73 @@ TEST(SdlVideoSetup, TheTitleSaysPausedAndANoteUntilItsTimeIsOver) {
   EXPECT_STREQ(SDL_GetWindowTitle(window), "LUNAR HOPPER");
   video.reset();
   SDL_Quit();
+}
+
+}  // namespace
+}  // namespace lh
+
+namespace lh {
+namespace {
+
+// The software path on the dummy driver: the window's own pixels, read back.
+struct SoftwarePathTest : testing::Test {
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    std::string error;
+    video = SdlVideo::open({RendererChoice::software, false, PixelSize{800, 600}, Scaling::sharp},
+                           error);
+    ASSERT_NE(video, nullptr) << error;
+    ASSERT_TRUE(video->on_software_path());
+  }
+  void TearDown() override {
+    video.reset();
+    SDL_Quit();
+  }
+  // The window's pixel as 0xRRGGBB.
+  static std::uint32_t pixel(int x, int y) {
+    SDL_Surface* surface = SDL_GetWindowSurface(the_window());
+    Uint8 r = 0;
+    Uint8 g = 0;
+    Uint8 b = 0;
+    const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+    std::uint32_t raw = 0;
+    std::memcpy(&raw, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
+    SDL_GetRGB(raw, surface->format, &r, &g, &b);
+    return static_cast<std::uint32_t>(r << 16 | g << 8 | b);
+  }
+
+  std::unique_ptr<SdlVideo> video;
+};
+
+TEST_F(SoftwarePathTest, ThePictureIsInTheWindowsPixelsAndAPauseShowsDimmedWithoutChangingIt) {
+  Picture picture;
+  picture.mode = DisplayMode::sixteen_colour;
+  for (std::size_t c = 0; c < picture.palette.size(); ++c) {
+    picture.palette[c] = static_cast<std::uint8_t>(c);
+  }
+  picture.pixels.fill(1);  // blue
+  const Picture published = picture;
+  video->present(picture, false);
+  ASSERT_EQ(video->presented_pictures(), 1);
+  EXPECT_EQ(pixel(400, 20), 0x0000AAu);  // the picture: 800 x 600 fills the window
+  EXPECT_EQ(pixel(5, 595), 0x0000AAu);
+
+  video->show_paused(true);  // drawn again at once, in the paused look
+  EXPECT_EQ(video->presented_pictures(), 2);
+  EXPECT_EQ(pixel(400, 20), 0x000055u);  // dimmed
+  std::set<std::uint32_t> middle;        // the word's box: white on black (grey between)
+  for (int x = 280; x < 520; ++x) middle.insert(pixel(x, 300));
+  EXPECT_TRUE(middle.count(0x000000u) == 1 && middle.count(0xFFFFFFu) == 1);
+  for (const std::uint32_t colour : middle) EXPECT_EQ(colour, (colour & 0xFFu) * 0x010101u);
+  EXPECT_TRUE(picture.pixels == published.pixels);  // the game's own picture, untouched
+
+  // While paused a new picture keeps the look; the pause's end takes it away.
+  picture.pixels[0] = 15;
+  video->present(picture, false);
+  EXPECT_EQ(pixel(400, 20), 0x000055u);
+  video->show_paused(false);
+  EXPECT_EQ(pixel(400, 20), 0x0000AAu);
+  EXPECT_EQ(video->presented_pictures(), 4);
 }
 
 }  // namespace
