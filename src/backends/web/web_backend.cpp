@@ -18,8 +18,7 @@ WebBackend::WebBackend(WebPage& page, Options options)
 
 void WebBackend::idle(const ServicePorts& ports) {
   ports.picture.snapshot(picture_);
-  picture_to_rgba(picture_, rgba_.data());
-  page_.show(rgba_.data());
+  if (page_image_.update(picture_)) page_.show(page_image_.rgba());
   spoken_ = false;
   for (;;) {
     while (const auto event = page_.next_event()) take(*event);

@@ -20,6 +20,7 @@
 #include "backends/live/game_clock.h"
 #include "backends/live/synth.h"
 #include "backends/web/web_page.h"
+#include "backends/web/web_picture.h"
 #include "platform/backend.h"
 #include "platform/key_traps.h"
 #include "platform/pc_timer.h"
@@ -80,7 +81,7 @@ class WebBackend final : public Backend {
   std::deque<KeyPress> arrivals_;                 // key presses not yet handed to the traps
   std::uint64_t steps_allowed_ = 0;               // test clock: ticks the test has allowed so far
   std::optional<std::uint64_t> told_waiting_at_;  // test clock: the tick the page was told of
-  std::array<std::uint8_t, kScreenWidth * kScreenHeight * 4> rgba_{};  // the picture shown
+  PageImage page_image_;  // the picture shown
   Picture picture_;  // the screen as it stood at the idle point
 };
 

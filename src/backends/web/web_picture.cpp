@@ -28,4 +28,12 @@ void picture_to_rgba(const Picture& picture, std::uint8_t* rgba) {
   }
 }
 
+bool PageImage::update(const Picture& picture) {
+  if (shown_valid_ && picture == shown_) return false;
+  shown_ = picture;
+  shown_valid_ = true;
+  picture_to_rgba(picture, rgba_.data());
+  return true;
+}
+
 }  // namespace lh

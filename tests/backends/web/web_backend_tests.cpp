@@ -105,7 +105,9 @@ class FakeServices final : public KeyArrivalPort, public PlaybackPort, public Pi
     return tick < notes.size() ? notes[tick] : std::uint16_t{0};
   }
   std::vector<std::uint16_t> notes;
-  void snapshot(Picture& /*picture*/) const override {}
+  // A picture that changes at every idle point, as in flight.
+  void snapshot(Picture& picture) const override { picture.pixels[0] = ++snapshots; }
+  mutable std::uint8_t snapshots = 0;
 
   ServicePorts ports() { return {*this, *this, *this}; }
   std::vector<KeyPress> arrivals;

@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "backends/web/web_picture.h"
+
+namespace lh {
+namespace {
+
+TEST(PageImage, ConvertsAChangedPictureAndLeavesAnUnchangedOneOut) {
+  auto image = std::make_unique<PageImage>();
+  auto picture = std::make_unique<Picture>();
+  picture->mode = DisplayMode::sixteen_colour;
+  picture->palette[2] = 2;
+  picture->pixels[5] = 2;  // green
+  ASSERT_TRUE(image->update(*picture));
+  EXPECT_EQ(image->rgba()[5 * 4 + 1], 0xAA);
+
+  // The closing box publishes the same picture at every tick: a copy is as unchanged.
+  const auto copy = std::make_unique<Picture>(*picture);
+  EXPECT_FALSE(image->update(*copy));
+
+  struct Change {
+    const char* what;
+    void (*apply)(Picture&);
+  };
+  const Change changes[] = {
+      {"the last pixel", [](Picture& p) { p.pixels[kScreenWidth * kScreenHeight - 1] = 1; }},
+      {"a palette step", [](Picture& p) { p.palette[2] = 14; }},
+      {"the mode", [](Picture& p) { p.mode = DisplayMode::text; }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    change.apply(*picture);
+    EXPECT_TRUE(image->update(*picture));
+    EXPECT_FALSE(image->update(*picture));
+  }
+  EXPECT_EQ(image->rgba()[5 * 4 + 1], 0x00) << "the text mode is black";
+}
+
+}  // namespace
+}  // namespace lh
