@@ -18,7 +18,10 @@ namespace lh {
 namespace {
 
 constexpr std::string_view kProgramName = "lunar-hopper-sim";
-constexpr std::size_t kTraceBufferBytes = 1 << 16;  // a frame record is about 1.5 kB
+// A flight's trace is about 6.4 MB, a frame record about 1.2 kB: 64 kB at a time is
+// about a hundred writes a flight, and a full disk still stops the run within some
+// fifty frames of the first record it refused.
+constexpr std::size_t kTraceBufferBytes = 1 << 16;
 
 // Thrown from the tick hook when the clock would pass the --ticks limit.
 struct TickLimitReached {};
@@ -205,7 +208,12 @@ struct Simulation::Impl final : GameObserver {
     if (trace_file) {
       std::FILE* file = trace_file->open(error);
       // Standard output keeps the buffer it has; a file of our own gets a large one.
-      if (options.trace_path != "-") std::setvbuf(file, nullptr, _IOFBF, kTraceBufferBytes);
+      // (The C library takes the size asked for only with the buffer itself: given
+      // none, it keeps the file system's block, 4 kB.)
+      if (file != nullptr && options.trace_path != "-") {
+        trace_buffer.resize(kTraceBufferBytes);
+        std::setvbuf(file, trace_buffer.data(), _IOFBF, trace_buffer.size());
+      }
       trace.emplace(file);
     }
     if (wav_file) {
@@ -271,6 +279,7 @@ struct Simulation::Impl final : GameObserver {
   std::function<void(const GameState&, bool)> frame_observer;  // a test's view of the frames
   std::function<void(GameEvent)> event_observer;               // a test's view of the cycle
   std::function<void(std::string_view)> play_observer;         // a test's view of the sounds
+  std::vector<char> trace_buffer;  // the trace file's stdio buffer: outlives the file
   std::unique_ptr<OutputFile> trace_file;                      // present with --trace
   std::optional<TraceWriter> trace;                            // writes the trace file
   std::vector<ScreenOutput> screens;                           // the --screen files by tick
