@@ -43,10 +43,6 @@ done
 floor_pid=""
 trap '[ -n "$floor_pid" ] && kill "$floor_pid" 2>/dev/null; cleanup' EXIT
 
-# The closing box as the simulator draws it: its frame and text (rows 10 to 14,
-# columns 10 to 31) are the same whatever the run was.
-"$SIM" --keys 40:space --ticks 300 --screen "300:$work/box.png" || fail "the simulator could not draw the box"
-
 start_x_server
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null # the sound is rendered, then dropped
 export XDG_STATE_HOME="$work/state"                     # where the game keeps its last session
@@ -97,8 +93,8 @@ run_path() {
   sleep 1
   measure "$path" flight
   echo "$path: waiting for the ship to blow up and the box to open"
-  screen_shows 90 cells SHOT GEOMETRY "$work/box.png" 10-14 10-31 >/dev/null ||
-    fail "the closing box did not open on the $path path"
+  # Read as text, which the CRT look's gaps leave readable.
+  wait_for_text 90 13 'PLAY AGAIN \(Y/N\) \?' || fail "the closing box did not open on the $path path"
   sleep 1
   measure "$path" box
   echo "$path $(awk '/VmHWM/ {print $2}' "/proc/$game_pid/status")" >>"$work/memory"
@@ -114,7 +110,7 @@ run_path() {
 echo "floor and game side by side, $seconds s for each stretch of play"
 run_path software surface
 # (a build of the game from before the CRT look has no crt row)
-if "$GAME" --scaling crt --version >/dev/null 2>&1; then run_path crt surface --scaling crt; fi
+if "$GAME" --help 2>/dev/null | grep -q crt; then run_path crt surface --scaling crt; fi
 run_path gl gl --renderer gl
 
 # The time from launch to the first picture on screen (the first that is not all

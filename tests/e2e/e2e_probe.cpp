@@ -13,6 +13,13 @@
 //       Prints the characters the screenshot's text row ROW shows, each cell read as the
 //       code page 437 glyph its lit pixels match (stars aside), '?' where none does; or
 //       those of a picture of the raster itself, such as the simulator's.
+//   e2e_probe crt SHOT.png X Y W H REFERENCE.png
+//       The game window at X,Y (W x H) shows the simulator's picture in the CRT look:
+//       in the centred 4:3 area raster row r covers the window rows from r x height /
+//       200 (rounded down) to the next one's, the last third of them (at least one)
+//       its dark gap; each of the others shows the row as it is, each gap row the same
+//       colours at a quarter of their brightness. Needs whole window columns to a raster
+//       column (the area 320 x N wide) and at least two window rows to a raster row.
 //   e2e_probe close WINDOW
 //       Asks the window to close as a window manager's close button does
 //       (WM_DELETE_WINDOW), on the X display named by DISPLAY.
@@ -30,6 +37,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -425,13 +433,81 @@ int close_window(int argc, char** argv) {
 
 }  // namespace
 
+int compare_crt(int argc, char** argv) {
+  if (argc != 8) return kExitBadInput;
+  auto loaded = load_shot(argv + 2);
+  const auto reference = read_png(argv[7]);
+  if (!loaded || !reference || reference->width != kRasterWidth ||
+      reference->height != kRasterHeight) {
+    return kExitBadInput;
+  }
+  const Image& shot = loaded->shot;
+  const Rect area = four_by_three_in(loaded->window);
+  if (area.width % kRasterWidth != 0 || area.height < 2 * kRasterHeight) return kExitBadInput;
+  const int across = area.width / kRasterWidth;
+  const auto channel = [](const Image& image, int x, int y, std::size_t k) {
+    return static_cast<int>(image.rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
+                                       static_cast<std::size_t>(x)) * 3 + k]);
+  };
+  int lit_wrong = 0;
+  int gap_wrong = 0;
+  int star_like = 0;
+  int gap_rows = 0;
+  int gap_pixels_not_black = 0;
+  for (int r = 0; r < kRasterHeight; ++r) {
+    const int begin = r * area.height / kRasterHeight;
+    const int end = (r + 1) * area.height / kRasterHeight;
+    const int gap = std::max(1, (end - begin) / 3);
+    for (int row = begin; row < end; ++row) {
+      const bool is_gap = row >= end - gap;
+      gap_rows += is_gap ? 1 : 0;
+      for (int px = 0; px < kRasterWidth; ++px) {
+        const int x = area.x + px * across + across / 2;
+        const int y = area.y + row;
+        bool same = true;
+        bool black = true;
+        for (std::size_t k = 0; k < 3; ++k) {
+          const int wanted = channel(*reference, px, r, k) / (is_gap ? 4 : 1);
+          const int seen = channel(shot, x, y, k);
+          same = same && std::abs(seen - wanted) <= 2;
+          black = black && seen <= 2;
+        }
+        if (same) {
+          if (is_gap && !black) ++gap_pixels_not_black;
+          continue;
+        }
+        // The stars drift: light cyan (lit or dimmed) against black, or the reverse.
+        const int wanted_colour = reference->colour_at(px, r);
+        const bool star = wanted_colour == kStarColour || (wanted_colour == 0 && !is_gap &&
+                                                            shot.colour_at(x, y) == kStarColour) ||
+                          (wanted_colour == 0 && is_gap);
+        if (star) {
+          ++star_like;
+        } else if (is_gap) {
+          ++gap_wrong;
+        } else {
+          ++lit_wrong;
+        }
+      }
+    }
+  }
+  std::cout << "crt: " << gap_rows << " gap rows, " << gap_pixels_not_black
+            << " dimmed picture pixels in them; wrong: " << lit_wrong << " lit, " << gap_wrong
+            << " gap; star-like " << star_like << "\n";
+  constexpr int kStarsAtMost = 31 * 2 * 8;  // each star over both rows' pixels, generously
+  const bool holds = gap_rows == kRasterHeight && gap_pixels_not_black > 0 && lit_wrong == 0 &&
+                     gap_wrong == 0 && star_like <= kStarsAtMost;
+  return holds ? 0 : kExitFails;
+}
+
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
+  if (command == "crt") return compare_crt(argc, argv);
   if (command == "cells") return compare_cells(argc, argv);
   if (command == "row") return compare_row(argc, argv);
   if (command == "tone") return measure_tone(argc, argv);
   if (command == "close") return close_window(argc, argv);
   if (command == "text") return read_text(argc, argv);
-  std::cerr << "usage: e2e_probe cells|row|text|tone|close ...\n";
+  std::cerr << "usage: e2e_probe cells|row|text|crt|tone|close ...\n";
   return kExitBadInput;
 }

@@ -2,9 +2,10 @@
 # A live session in the window, recorded and replayed by the simulator: the title, a
 # flight steered with quick repeats, a crash, Y, a second flight, Pause, then Escape,
 # all recorded with --record. Replayed with lunar-hopper-sim --demo, the run is the
-# same: the window's picture while paused equals, cell for cell, the simulator's at
-# the tick the demo recorded for the pause, its status line shows the same score, and
-# the replay ends as the session did. The same holds for the last session the game
+# same: the picture while paused (Print Screen's raw file: the window shows it dimmed,
+# with the word PAUSED) equals, cell for cell, the simulator's at the tick the demo
+# recorded for the pause, the window's status line shows the same score, and the
+# replay ends as the session did. The same holds for the last session the game
 # always keeps.
 # Usage: record_replay.sh GAME SIMULATOR PROBE
 set -uo pipefail
@@ -15,6 +16,8 @@ require_tools Xvfb xdotool xwd xwininfo convert
 
 start_x_server
 export XDG_STATE_HOME="$work/state" XDG_CONFIG_HOME="$work/config"
+mkdir -p "$XDG_CONFIG_HOME"
+echo "XDG_PICTURES_DIR=\"$work/shots\"" >"$XDG_CONFIG_HOME/user-dirs.dirs"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
 # Only the Pause key pauses here: a window without a window manager may lose focus.
 "$GAME" --record "$work/session.demo" --no-pause-on-focus-loss 2>"$work/game.err" &
@@ -53,6 +56,16 @@ paused_status=$(row_text 25)
 sleep 1.5
 [ "$(row_text 25)" = "$paused_status" ] || fail "the status line moved on while paused"
 read -r -a paused_numbers <<<"$paused_geometry"
+echo "Print Screen while paused keeps the game's own picture, not the window's dimmed one:"
+press Print
+for _ in $(seq 100); do
+  [[ "$(xdotool getwindowname "$window")" == *"screenshot saved: "* ]] && break
+  sleep 0.1
+done
+raw=$(ls "$work"/shots/lunar-hopper-*-320x200.png 2>/dev/null | head -n 1)
+[ -n "$raw" ] || fail "Print Screen saved no raw picture while paused"
+convert "$raw" -filter point -resize '1280x960!' "$work/paused-raw.png" || fail "convert failed"
+[ "$(xdotool getwindowname "$window")" != "LUNAR HOPPER" ] || fail "Print Screen ended the pause"
 
 echo "A key resumes the game and is swallowed; Escape ends the program:"
 press space
@@ -73,8 +86,11 @@ cat "$work/session.demo"
 for demo in "$work/session.demo" "$last_session"; do
   echo "Replaying $demo:"
   replay_to_pause "$demo"
-  "$PROBE" cells "$work/paused.png" "${paused_numbers[@]}" "$work/replay.png" 1-25 1-40 ||
-    fail "the paused window differs from the replay at tick $pause_tick"
+  "$PROBE" cells "$work/paused-raw.png" 0 0 1280 960 "$work/replay.png" 1-25 1-40 ||
+    fail "the picture while paused differs from the replay at tick $pause_tick"
+  # The window shows it in the pause look: the box with the word covers rows 10 to 16.
+  "$PROBE" cells "$work/paused.png" "${paused_numbers[@]}" "$work/replay.png" 10-16 1-40 \
+    >/dev/null && fail "the paused window shows the picture as it is, not dimmed with PAUSED"
   # Read as the window's is, stars drifting through a digit and all.
   replay_status=$("$PROBE" text "$work/replay.png" 25)
   [ "$paused_status" = "$replay_status" ] ||
