@@ -12,7 +12,7 @@ namespace lh::bench {
 
 class QuietEvents final : public EventSink, public MusicEventLink {
  public:
-  void poll_events() override {}
+  void deliver_pending() override {}  // never: nothing is ever pending
   void raise_failure(int) override {}
   bool music_event_armed() const override { return false; }
   int music_threshold() const override { return 2; }

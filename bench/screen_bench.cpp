@@ -15,7 +15,7 @@ namespace {
 
 class NoEvents final : public lh::EventSink {
  public:
-  void poll_events() override {}
+  void deliver_pending() override {}  // never: nothing is ever pending
   void raise_failure(int) override {}
 };
 

@@ -20,7 +20,7 @@ constexpr std::uint64_t kTickBudgetPerInput = 40000;
 
 class FuzzEvents final : public lh::EventSink, public lh::MusicEventLink {
  public:
-  void poll_events() override {}
+  void deliver_pending() override {}  // never: nothing is ever pending
   void raise_failure(int error_code) override {
     if (error_code != lh::kIllegalFunctionCall) {
       std::abort();

@@ -55,10 +55,8 @@ class KeyTraps final : public EventSink, public MusicEventLink, public KeyArriva
   KeyTraps(const KeyTraps&) = delete;
   KeyTraps& operator=(const KeyTraps&) = delete;
 
-  // Game thread. The common case, nothing to do, is one atomic load.
-  void poll_events() override {
-    if (work_.load(std::memory_order_acquire) != 0) deliver_pending();
-  }
+  // poll_events (EventSink), on the game thread: the common case, nothing to do, is
+  // one atomic load of work_.
   void define_trap_key(int16 trap, std::string_view shift_and_scan);  // two characters
   void enable_trap(int16 trap);
   void disable_trap(int16 trap);
@@ -89,11 +87,10 @@ class KeyTraps final : public EventSink, public MusicEventLink, public KeyArriva
  private:
   struct State;
   // The rest of poll_events: collect hits, then deliver at most one event.
-  void deliver_pending();
+  void deliver_pending() override;
 
-  // Hit marks (one bit per trap, set from any thread) and a bit that is set while
-  // event_queue holds an entry: zero means poll_events has nothing to do.
-  std::atomic<std::uint32_t> work_{0};
+  // work_ (EventSink) holds the hit marks (one bit per trap, set from any thread) and a
+  // bit that is set while event_queue holds an entry.
   std::unique_ptr<State> state_;  // see key_traps.cpp
 };
 

@@ -48,8 +48,22 @@ class Screen final : public PicturePort {
   void print_formatted(std::string_view picture, std::initializer_list<single> values,
                        bool line_end);
   int16 cell_char(int16 row, int16 column);
-  void set_pixel(int16 x, int16 y, int16 colour);
-  int16 get_pixel(int16 x, int16 y);
+  void set_pixel(int16 x, int16 y, int16 colour) {
+    events_.poll_events();
+    if (!graphics_mode() || colour < 0 || colour > kMaxColourArgument) [[unlikely]] {
+      return fail();
+    }
+    plot(x, y, pixel_attribute(colour));
+  }
+  int16 get_pixel(int16 x, int16 y) {
+    events_.poll_events();
+    if (!graphics_mode()) [[unlikely]] {
+      fail();
+      return -1;
+    }
+    if (!in_viewport(x, y)) return -1;
+    return raster_[pixel_index(x, y)];
+  }
   void draw_circle(int16 cx, int16 cy, single radius, int16 colour);
   void set_palette(int16 attribute, std::int32_t colour);
 
@@ -99,12 +113,8 @@ class Screen final : public PicturePort {
   void scroll_window();
   void clear_rows(int first_row, int last_row);
   void put_field(std::string_view field, single value);
-  // Where pixel row y (0..199) is stored in raster_, and the first pixel of text row
-  // `row` (1..25) there: the window's rows are a ring that turns by one at a scroll.
-  std::size_t pixel_row_start(int y) const {
-    return text_row_start_[static_cast<std::size_t>(y / kCellSize)] +
-           static_cast<std::size_t>(y % kCellSize * kScreenWidth);
-  }
+  // The first pixel of text row `row` (1..25) in raster_: the window's rows are a ring
+  // that turns by one at a scroll.
   std::uint8_t* text_row_pixels(int row) {
     return raster_.data() + text_row_start_[static_cast<std::size_t>(row - 1)];
   }
@@ -119,9 +129,32 @@ class Screen final : public PicturePort {
   }
   // The pixels as shown, from the top: the ring's rows from the window's first on.
   void copy_shown_pixels(Raster& out) const;
-  // Pixels (screen_graphics.cpp).
-  std::uint8_t pixel_attribute(int colour) const;
-  void plot(int x, int y, std::uint8_t attribute);
+  // Pixels (below, and circles in screen_graphics.cpp). The stars set and read 93
+  // pixels a frame: these are inline so that each is a few instructions at its caller.
+  static constexpr int kTopSixteenAttribute = 15;  // colours 16..255 draw as white in mode 7
+  static constexpr int kTopFourAttribute = 3;      // mode 1 has attributes 0..3 only
+  static constexpr int kMaxColourArgument = 255;
+  // The viewport is the whole screen: nothing in the game narrows it.
+  static bool in_viewport(int x, int y) {
+    return static_cast<unsigned>(x) < unsigned{kScreenWidth} &&
+           static_cast<unsigned>(y) < unsigned{kScreenHeight};
+  }
+  std::uint8_t pixel_attribute(int colour) const {
+    const int top = mode_ == kModeFourColour ? kTopFourAttribute : kTopSixteenAttribute;
+    return static_cast<std::uint8_t>(colour > top ? top : colour);
+  }
+  // Where pixel (x, y) of the viewport is stored in raster_.
+  std::size_t pixel_index(int x, int y) const {
+    const auto row = static_cast<unsigned>(y);  // 0..199: unsigned halves and remainders
+    return text_row_start_[row / kCellSize] + row % kCellSize * kScreenWidth +
+           static_cast<unsigned>(x);
+  }
+  void plot(int x, int y, std::uint8_t attribute) {
+    if (!in_viewport(x, y)) return;
+    raster_[pixel_index(x, y)] = attribute;
+    painted_mark(text_row_start_[static_cast<unsigned>(y) / kCellSize],
+                 static_cast<int>(static_cast<unsigned>(x) / kCellSize) + 1) = 0;
+  }
 
   ModeAvailable modes_available_;  // tells which modes the display can show
   EventSink& events_;              // polled on entry to every operation; receives error 5

@@ -6,9 +6,6 @@
 namespace lh {
 namespace {
 
-constexpr int kTopSixteenColour = 15;  // colours 16..255 draw as white in mode 7
-constexpr int kTopFourColour = 3;      // mode 1 has attributes 0..3 only
-constexpr int kMaxColourArgument = 255;
 constexpr double kMaxRadius = 32767.0;  // a 16-bit radius after rounding
 
 // Vertical scale of a circle so it looks round on a 4:3 display: v * 213/256 rounded,
@@ -18,39 +15,7 @@ constexpr int aspect_scaled(int v) {
 }
 static_assert(aspect_scaled(5) == 4 && aspect_scaled(0) == 0 && aspect_scaled(256) == 213);
 
-bool in_viewport(int x, int y) {
-  // The viewport is the whole screen: nothing in the game narrows it.
-  return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight;
-}
-
 }  // namespace
-
-std::uint8_t Screen::pixel_attribute(int colour) const {
-  const int top = mode_ == kModeFourColour ? kTopFourColour : kTopSixteenColour;
-  return static_cast<std::uint8_t>(colour > top ? top : colour);
-}
-
-void Screen::plot(int x, int y, std::uint8_t attribute) {
-  if (!in_viewport(x, y)) return;
-  raster_[pixel_row_start(y) + static_cast<std::size_t>(x)] = attribute;
-  painted_mark(text_row_start_[static_cast<std::size_t>(y / kCellSize)], x / kCellSize + 1) = 0;
-}
-
-void Screen::set_pixel(int16 x, int16 y, int16 colour) {
-  events_.poll_events();
-  if (!graphics_mode() || colour < 0 || colour > kMaxColourArgument) return fail();
-  plot(x, y, pixel_attribute(colour));
-}
-
-int16 Screen::get_pixel(int16 x, int16 y) {
-  events_.poll_events();
-  if (!graphics_mode()) {
-    fail();
-    return -1;
-  }
-  if (!in_viewport(x, y)) return -1;
-  return raster_[pixel_row_start(y) + static_cast<std::size_t>(x)];
-}
 
 // The midpoint circle: one octant is walked from the top, and each step plots its
 // eight mirror images, the vertical offsets scaled by the aspect factor.
@@ -92,7 +57,7 @@ void Screen::set_palette(int16 attribute, std::int32_t colour) {
   events_.poll_events();
   constexpr std::int32_t kLeaveAlone = -1;
   const bool valid = attribute >= 0 && attribute < static_cast<int>(palette_.size()) &&
-                     colour >= kLeaveAlone && colour <= kTopSixteenColour;
+                     colour >= kLeaveAlone && colour <= kTopSixteenAttribute;
   if (!valid) return fail();
   if (colour == kLeaveAlone) return;
   // Every pixel holding the attribute shows the new colour from the next picture on.

@@ -16,7 +16,8 @@ constexpr double kTwoPow24 = 16777216.0;
 // Counts the polls a service makes, so that "polls on entry" can be checked.
 class CountingSink final : public EventSink {
  public:
-  void poll_events() override { ++polls; }
+  CountingSink() : EventSink(1) {}                  // every poll is counted
+  void deliver_pending() override { ++polls; }
   void raise_failure(int /*error_code*/) override {}
   int polls = 0;
 };

@@ -16,7 +16,8 @@ namespace lh::test {
 
 class FakeEvents final : public EventSink, public MusicEventLink {
  public:
-  void poll_events() override { ++polls; }
+  FakeEvents() : EventSink(1) {}                  // every poll is counted
+  void deliver_pending() override { ++polls; }
   void raise_failure(int error_code) override { failures.push_back(error_code); }
   bool music_event_armed() const override { return armed; }
   int music_threshold() const override { return threshold; }

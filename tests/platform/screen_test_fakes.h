@@ -26,7 +26,8 @@ struct FakeDisplay {
 
 class CountingEvents final : public EventSink {
  public:
-  void poll_events() override { ++polls; }
+  CountingEvents() : EventSink(1) {}                  // every poll is counted
+  void deliver_pending() override { ++polls; }
   void raise_failure(int error_code) override {
     failures.push_back(error_code);
     if (on_failure) on_failure();
