@@ -41,7 +41,7 @@ expect_refusal() { # EXPECTED-LINE ARGS...
   [ "$err" = "$expected" ] || fail "$*: wanted \"$expected\""
 }
 expect_refusal 'lunar-hopper: --volume: 150 is not 0 to 100' --volume 150
-expect_refusal 'lunar-hopper: --scaling: "blurry" is not one of sharp, smooth, pixel-perfect' --scaling blurry
+expect_refusal 'lunar-hopper: --scaling: "blurry" is not one of sharp, smooth, pixel-perfect, crt' --scaling blurry
 [ -e "$config" ] && fail "a config file was written unasked"
 
 run --write-config

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The game on a Wayland desktop without X11: under a headless sway, with no DISPLAY
 # set, the window opens natively on Wayland. Its title, a flight, a pause and Escape,
-# all typed by wtype; the picture while paused (taken by grim) equals, cell for cell,
-# the simulator's at the tick the recorded demo gives for the pause, and the demo
-# replays to the session's own end.
+# all typed by wtype; the picture while paused (Print Screen's raw file; the window,
+# taken by grim, shows it dimmed with the word PAUSED) equals, cell for cell, the
+# simulator's at the tick the recorded demo gives for the pause, and the demo replays
+# to the session's own end.
 # Usage: wayland.sh GAME SIMULATOR PROBE
 set -uo pipefail
 GAME=$1 SIM=$2 PROBE=$3 TEST_NAME=wayland
@@ -11,13 +12,15 @@ GAME=$1 SIM=$2 PROBE=$3 TEST_NAME=wayland
 source "$(dirname "$0")/e2e_lib.sh"
 # shellcheck source=tests/e2e/wayland_lib.sh
 source "$(dirname "$0")/wayland_lib.sh"
-for tool in sway swaymsg wtype grim setpriv; do
+for tool in sway swaymsg wtype grim setpriv convert; do
   command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (scripts/setup.sh test installs it)"
 done
 
 start_sway
 unset DISPLAY SDL_VIDEODRIVER
 export XDG_STATE_HOME="$work/state" XDG_CONFIG_HOME="$work/config"
+mkdir -p "$XDG_CONFIG_HOME"
+echo "XDG_PICTURES_DIR=\"$work/shots\"" >"$XDG_CONFIG_HOME/user-dirs.dirs"
 export SDL_AUDIODRIVER=dummy
 # Only the Pause key pauses: focus comes and goes as the virtual keyboard appears.
 "$GAME" --record "$work/session.demo" --no-pause-on-focus-loss 2>"$work/game.err" &
@@ -33,7 +36,7 @@ echo "the window fills the output: $rect"
 
 echo "The title, then one wtype for every key (separate ones lose their first):"
 wait_for_text 10 21 'PRESS ANY KEY TO START' || fail "the title did not appear"
-wtype -s 500 -k space -s 2000 -k Left -s 300 -k Left -s 300 -k Pause -s 6000 -k space -s 800 -k Escape &
+wtype -s 500 -k space -s 2000 -k Left -s 300 -k Left -s 300 -k Pause -s 2500 -k Print -s 3500 -k space -s 800 -k Escape &
 wtype_pid=$!
 wait_for_text 10 25 'GET READY' || fail "the flight did not start"
 
@@ -58,7 +61,13 @@ grep -q '^key [0-9.]* 1 0 27$' "$work/session.demo" || fail "the demo holds no E
 
 replay_to_pause "$work/session.demo"
 read -r -a rect_numbers <<<"$rect"
-"$PROBE" cells "$work/paused.png" "${rect_numbers[@]}" "$work/replay.png" 1-25 1-40 ||
-  fail "the paused window differs from the replay at tick $pause_tick"
+raw=$(ls "$work"/shots/lunar-hopper-*-320x200.png 2>/dev/null | head -n 1)
+[ -n "$raw" ] || fail "Print Screen saved no raw picture while paused"
+convert "$raw" -filter point -resize '1280x960!' "$work/paused-raw.png" || fail "convert failed"
+"$PROBE" cells "$work/paused-raw.png" 0 0 1280 960 "$work/replay.png" 1-25 1-40 ||
+  fail "the picture while paused differs from the replay at tick $pause_tick"
+# The window shows it in the pause look: the box with the word covers rows 10 to 16.
+"$PROBE" cells "$work/paused.png" "${rect_numbers[@]}" "$work/replay.png" 10-16 1-40 >/dev/null &&
+  fail "the paused window shows the picture as it is, not dimmed with PAUSED"
 echo "at the pause, tick $pause_tick: live and replayed pictures agree; status line \"$paused_status\""
 echo "PASS"
