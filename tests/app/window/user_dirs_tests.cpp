@@ -1,6 +1,7 @@
 // The player's folders: the config file and the pictures folder follow the XDG
 // conventions, falling back to the home folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -46,6 +47,10 @@ TEST(UserDirs, PicturesFromUserDirsElsePicturesInTheHomeFolder) {
   std::ofstream(home / ".config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"/srv/shots\"\n";
   EXPECT_EQ(pictures_folder(environment), "/srv/shots");
   EXPECT_EQ(pictures_folder(environment_of({})), std::nullopt);
+  // A pipe in its place would hold the screenshot for ever: the usual folder instead.
+  std::filesystem::remove(home / ".config/user-dirs.dirs");
+  ASSERT_EQ(::mkfifo((home / ".config/user-dirs.dirs").c_str(), 0600), 0);
+  EXPECT_EQ(pictures_folder(environment), home.string() + "/Pictures");
   std::filesystem::remove_all(home);
 }
 
