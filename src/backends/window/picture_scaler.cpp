@@ -10,17 +10,36 @@ namespace lh {
 namespace {
 
 constexpr std::uint32_t kBlack = kOpaque;
-constexpr int kWeightOne = 256;  // blend weights are in 256ths
+constexpr int kWeightOne = 128;  // blend weights are in 128ths: 255 x 128 fits 16 bits
 constexpr int kCrtRowsForGap = 2;  // window rows a raster row needs before it has a gap
 constexpr int kCrtGapShare = 3;    // a third of a raster row's window rows is its gap
 
-// `weight`/256 of the way from a to b, channel by channel, opaque.
-std::uint32_t blend(std::uint32_t a, std::uint32_t b, int weight) {
-  const auto w = static_cast<std::uint32_t>(weight);
-  const std::uint32_t keep = kWeightOne - w;
-  const std::uint32_t red_blue = (((a & 0xFF00FFu) * keep + (b & 0xFF00FFu) * w) >> 8) & 0xFF00FFu;
-  const std::uint32_t green = (((a & 0x00FF00u) * keep + (b & 0x00FF00u) * w) >> 8) & 0x00FF00u;
-  return kOpaque | red_blue | green;
+constexpr int kWeightBits = 7;
+
+// Byte by byte (each pixel's four channels alike, its opaque alpha staying opaque):
+// out = (out x keep + other x weight) / 128, keep and weight given for every byte.
+void blend_bytes(std::uint32_t* out_pixels, const std::uint32_t* other_pixels,
+                 const std::uint8_t* keep, const std::uint8_t* weight, std::size_t pixels) {
+  auto* out = reinterpret_cast<std::uint8_t*>(out_pixels);
+  const auto* other = reinterpret_cast<const std::uint8_t*>(other_pixels);
+  const std::size_t bytes = pixels * sizeof(std::uint32_t);
+  for (std::size_t i = 0; i < bytes; ++i) {
+    out[i] = static_cast<std::uint8_t>((out[i] * keep[i] + other[i] * weight[i]) >> kWeightBits);
+  }
+}
+
+// The same with one keep and weight for every byte: out = (a x keep + b x weight) / 128.
+void blend_rows(std::uint32_t* out_pixels, const std::uint32_t* a_pixels,
+                const std::uint32_t* b_pixels, int weight, std::size_t pixels) {
+  auto* out = reinterpret_cast<std::uint8_t*>(out_pixels);
+  const auto* a = reinterpret_cast<const std::uint8_t*>(a_pixels);
+  const auto* b = reinterpret_cast<const std::uint8_t*>(b_pixels);
+  const auto w = static_cast<unsigned>(weight);
+  const unsigned keep = kWeightOne - w;
+  const std::size_t bytes = pixels * sizeof(std::uint32_t);
+  for (std::size_t i = 0; i < bytes; ++i) {
+    out[i] = static_cast<std::uint8_t>((a[i] * keep + b[i] * w) >> kWeightBits);
+  }
 }
 
 // The taps of a linear filter over `sources` raster pixels enlarged `factor` times
@@ -117,17 +136,22 @@ void PictureScaler::lay_out(Scaling scaling, PixelSize output) {
                     : linear_taps<Tap>(area_.height, kScreenHeight, factor);
   }
   // Only what the window shows of the area.
-  column_source_.clear();
-  blended_offsets_.clear();
-  blended_columns_.clear();
+  column_first_.clear();
+  column_second_.clear();
+  column_keep_.clear();
+  column_weight_.clear();
+  columns_blend_ = false;
   for (int x = first_column_; x < end_column_; ++x) {
     const Tap& tap = columns[static_cast<std::size_t>(x - area_.x)];
-    column_source_.push_back(tap.first);
-    if (tap.weight != 0) {
-      blended_offsets_.push_back(x - first_column_);
-      blended_columns_.push_back(tap);
-    }
+    column_first_.push_back(tap.first);
+    column_second_.push_back(tap.second);
+    column_keep_.insert(column_keep_.end(), sizeof(std::uint32_t),
+                        static_cast<std::uint8_t>(kWeightOne - tap.weight));
+    column_weight_.insert(column_weight_.end(), sizeof(std::uint32_t),
+                          static_cast<std::uint8_t>(tap.weight));
+    columns_blend_ = columns_blend_ || tap.weight != 0;
   }
+  second_row_.resize(column_first_.size());
   row_taps_.erase(row_taps_.begin(), row_taps_.begin() + (first_row_ - area_.y));
   row_taps_.resize(static_cast<std::size_t>(end_row_ - first_row_));
 }
@@ -142,15 +166,14 @@ const std::vector<std::uint32_t>& PictureScaler::scaled_row(const PictureColours
   ScaledRow& row = rows_[next_slot_];
   next_slot_ = 1 - next_slot_;
   row.source = source;
-  row.pixels.resize(column_source_.size());
+  const std::size_t visible = column_first_.size();
+  row.pixels.resize(visible);
   const std::uint32_t* raster = colours.data() + static_cast<std::ptrdiff_t>(source) * kScreenWidth;
-  for (std::size_t x = 0; x < column_source_.size(); ++x) {
-    row.pixels[x] = raster[column_source_[x]];
-  }
-  for (std::size_t k = 0; k < blended_columns_.size(); ++k) {
-    const Tap& tap = blended_columns_[k];
-    row.pixels[static_cast<std::size_t>(blended_offsets_[k])] =
-        blend(raster[tap.first], raster[tap.second], tap.weight);
+  for (std::size_t x = 0; x < visible; ++x) row.pixels[x] = raster[column_first_[x]];
+  if (columns_blend_) {
+    for (std::size_t x = 0; x < visible; ++x) second_row_[x] = raster[column_second_[x]];
+    blend_bytes(row.pixels.data(), second_row_.data(), column_keep_.data(), column_weight_.data(),
+                visible);
   }
   return row.pixels;
 }
@@ -183,7 +206,7 @@ void PictureScaler::draw(const PictureColours& colours, Scaling scaling, const W
     const std::vector<std::uint32_t>& upper = scaled_row(colours, tap.first);
     if (tap.weight != 0) {
       const std::vector<std::uint32_t>& lower = scaled_row(colours, tap.second);
-      for (std::size_t x = 0; x < visible; ++x) picture[x] = blend(upper[x], lower[x], tap.weight);
+      blend_rows(picture, upper.data(), lower.data(), tap.weight, visible);
     } else if (tap.gap) {
       for (std::size_t x = 0; x < visible; ++x) picture[x] = crt_gap_colour(upper[x]);
     } else {

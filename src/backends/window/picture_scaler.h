@@ -6,10 +6,11 @@
 //
 // Along each axis every window pixel takes its colour from one raster pixel or blends
 // two neighbours, as a linear filter would over the raster enlarged by the sharp
-// scaling's whole number (by 1 for smooth, nearest for pixel-perfect). Those taps
-// depend only on the window's size and the scaling, so they are worked out once per
-// size; drawing a picture is then lookups, a few blends at the blocks' edges, and a
-// copy of the row above wherever two window rows show the same.
+// scaling's whole number (by 1 for smooth, nearest for pixel-perfect), in 128ths.
+// Those taps depend only on the window's size and the scaling, so they are worked out
+// once per size; drawing a picture is then lookups, blends written as loops over bytes
+// (which the compiler makes 16 bytes at a time), and a copy of the row above wherever
+// two window rows show the same.
 #pragma once
 
 #include <cstdint>
@@ -40,7 +41,7 @@ class PictureScaler {
 
  private:
   // Where one window pixel along an axis takes its colour: raster pixel `first`, or
-  // `weight`/256 of the way from it to `second`; `gap` marks the CRT look's dark rows.
+  // `weight`/128 of the way from it to `second`; `gap` marks the CRT look's dark rows.
   struct Tap {
     int first = 0;
     int second = 0;
@@ -64,9 +65,12 @@ class PictureScaler {
   int end_column_ = 0;                // .. (the area clipped to the window)
   int first_row_ = 0;                 // the window rows it covers ..
   int end_row_ = 0;
-  std::vector<int> column_source_;    // each visible column's raster column
-  std::vector<int> blended_offsets_;  // the visible columns that blend two raster columns ..
-  std::vector<Tap> blended_columns_;  // .. and their taps
+  std::vector<int> column_first_;     // each visible column's raster column ..
+  std::vector<int> column_second_;    // .. the one it blends with ..
+  std::vector<std::uint8_t> column_keep_;    // .. and for each byte of its pixel, how
+  std::vector<std::uint8_t> column_weight_;  // much of each (128ths, summing to 128)
+  bool columns_blend_ = false;        // any column blends two
+  std::vector<std::uint32_t> second_row_;  // a row's second raster columns, to blend in
   std::vector<Tap> row_taps_;         // each visible row's raster rows
   ScaledRow rows_[2];                 // the two raster rows scaled last in this picture
   int next_slot_ = 0;                 // the one replaced next
