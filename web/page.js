@@ -5,7 +5,7 @@
 // it runs the game, and again on "Play again" when it has ended. Opened as
 // index.html?test-clock&start=HH:MM:SS, the clock moves only on a test's steps from a
 // given time of day (window.lunarHopper has the calls); with ?arrows=keypad the arrow
-// block steers as the keypad's arrows do.
+// block steers as the keypad's arrows do; with ?scaling=crt the picture has the CRT look.
 (() => {
   const params = new URLSearchParams(location.search);
   const canvas = document.getElementById("screen");
@@ -16,6 +16,20 @@
   const noticeText = document.getElementById("notice-text");
   const playAgain = document.getElementById("play-again");
   const display = document.getElementById("display");
+  // The CRT look (?scaling=crt, as the window's --scaling crt): a dark gap beneath each
+  // of the raster's 200 rows, where the canvas has at least two device pixels to a
+  // raster row; below that the picture stays sharp. A mask over the canvas, so the
+  // picture itself is drawn as always.
+  const crtLook = params.get("scaling") === "crt";
+  function updateCrtLook() {
+    const devicePixelRows = canvas.getBoundingClientRect().height * devicePixelRatio;
+    canvas.classList.toggle("crt", crtLook && devicePixelRows >= 2 * 200);
+  }
+  if (crtLook) {
+    addEventListener("resize", updateCrtLook);
+    document.addEventListener("fullscreenchange", updateCrtLook);
+    updateCrtLook();
+  }
   const muteButton = document.getElementById("mute");
   const speaker = new Speaker(48000, () => { soundHint.hidden = true; }, (why) => {
     soundHint.hidden = true;

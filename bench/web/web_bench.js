@@ -5,7 +5,8 @@
 //     watched from outside through the canvas's pixels;
 //   - the CPU time of the browser's processes over 30 s of flight, against a bare page
 //     that draws a new 320 x 200 picture on the same canvas every tick (the floor), and
-//     over as long with the game paused.
+//     over as long in the closing box (its picture unchanged from tick to tick) and
+//     with the game paused; the flight's and the box's ratios to the floor.
 const fs = require("node:fs");
 const path = require("node:path");
 const zlib = require("node:zlib");
@@ -112,6 +113,41 @@ async function flightCpu(browser, siteUrl, sound) {
   return { seconds, reached, before, after, flying };
 }
 
+// CPU in the closing box: the page on its test clock left alone after the title until
+// the ship is hit and the box opens, then moved on one tick per PC timer tick in real
+// time while the box waits for Y or N, its picture the same at every tick.
+async function boxCpu(browser, siteUrl) {
+  const page = await browser.newPage();
+  await page.goto(`${siteUrl}index.html?test-clock&start=12:00:00`);
+  await page.waitForFunction(() => window.lunarHopper && window.lunarHopper.state.waitingAt !== null);
+  const opened = await page.evaluate(async () => {
+    const { lunarHopper } = window;
+    await lunarHopper.step(2);
+    window.dispatchEvent(new KeyboardEvent("keydown", { code: "Space", key: " " }));
+    for (let tick = 0; tick < 3000; ++tick) {
+      if (lunarHopper.screenText().includes("PLAY AGAIN")) return true;
+      await lunarHopper.step(1);
+    }
+    return false;
+  });
+  const session = await browser.target().createCDPSession();
+  const before = await cpuSeconds(session);
+  const wall = Date.now();
+  const ticks = Math.round(kFlightSeconds * 1000 / kTickMs);
+  await page.evaluate(async (n, tickMs) => {
+    const origin = performance.now();
+    for (let tick = 1; tick <= n; ++tick) {
+      await window.lunarHopper.step(1);
+      const due = origin + tick * tickMs;
+      await new Promise((resolve) => setTimeout(resolve, Math.max(0, due - performance.now())));
+    }
+  }, ticks, kTickMs);
+  const after = await cpuSeconds(session);
+  const seconds = (Date.now() - wall) / 1000;
+  await page.close();
+  return { seconds, before, after, opened };
+}
+
 // The browser's CPU over kFlightSeconds while `page` stays as it was left; closes it.
 async function idleCpu(browser, page) {
   const session = await browser.target().createCDPSession();
@@ -171,6 +207,7 @@ function percent(run, key) {
       ["the game in flight, sound on", await flightCpu(browser, site.url, true)],
       ["the game in flight, sound off", await flightCpu(browser, site.url, false)],
       ["the floor: a new picture each tick", await floorCpu(browser, `${floorSite.url}floor.html`)],
+      ["the game in the closing box", await boxCpu(browser, site.url)],
       ["the game paused (the Pause key)", await pausedCpu(browser, site.url)],
       ["an empty page", await pausedCpu(browser, null)],
     ];
@@ -178,9 +215,18 @@ function percent(run, key) {
     for (const [name, run] of runs) {
       const note = run.reached === undefined ? "" :
           ` (to tick ${run.reached}, ${run.flying ? "flying, as simulated" : "NOT the simulated flight"})`;
-      console.log(`  ${(name + note).padEnd(70)} ${percent(run, "renderers").padStart(6)}` +
+      const boxNote = run.opened === false ? " (the box did NOT open)" : "";
+      console.log(`  ${(name + note + boxNote).padEnd(70)} ${percent(run, "renderers").padStart(6)}` +
                   `   ${percent(run, "all").padStart(6)}`);
     }
+    // All processes, against the floor's.
+    const share = (run) => (run.after.all - run.before.all) / run.seconds;
+    const floor = share(runs[2][1]);
+    const ratio = (run) => (share(run) / floor).toFixed(2);
+    console.log(`the game in flight, sound off, against the floor: ${ratio(runs[1][1])} x ` +
+                `(target <= 1.2); with sound: ${ratio(runs[0][1])} x`);
+    console.log(`the closing box against the floor: ${ratio(runs[3][1])} x; against the paused ` +
+                `game: ${(share(runs[3][1]) / share(runs[4][1])).toFixed(2)} x`);
   } finally {
     await browser.close();
     site.close();

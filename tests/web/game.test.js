@@ -165,4 +165,25 @@ describe("the game in the browser", { timeout: 240000 }, () => {
     assert.equal(screens[40], simulatorRun({ start, keys: [], ticks: [40] }).screens[40]);
     await page.close();
   });
+
+  test("?scaling=crt gives each raster row a dark gap where the canvas has two device " +
+       "pixels to a row, and stays sharp below that", async () => {
+    const { page } = await openGame(shared.browser, shared.site.url, "12:00:00&scaling=crt");
+    await stepTo(page, 30);
+    const look = () => page.$eval("#screen", (canvas) => ({
+      crt: canvas.classList.contains("crt"),
+      mask: getComputedStyle(canvas).maskImage || getComputedStyle(canvas).webkitMaskImage,
+      rows: canvas.getBoundingClientRect().height * devicePixelRatio,
+    }));
+    for (const [width, height, tall] of [[1200, 900, true], [500, 380, false], [1000, 800, true]]) {
+      await page.setViewport({ width, height });
+      await page.waitForFunction((want) =>
+        document.getElementById("screen").classList.contains("crt") === want, {}, tall);
+      const seen = await look();
+      assert.equal(seen.rows >= 400, tall, JSON.stringify(seen));
+      assert.equal(seen.crt, tall, JSON.stringify(seen));
+      assert.equal(seen.mask.includes("gradient"), tall, JSON.stringify(seen));
+    }
+    await page.close();
+  });
 });
