@@ -1,7 +1,8 @@
 // The simulator as its program runs it: a whole flight from distance 0 to the escape,
 // its keys given up front the way --keys gives them, with and without the JSON Lines
-// trace (targets: at least 500,000 frames per second without it, 250,000 with it), and
-// the cost of one frame record.
+// trace (targets: at least 1,000,000 frames per second without it, 500,000 with it),
+// each beside the floor (floor_frame.h: the least work of a frame, on raw arrays) timed
+// in the same run for as many frames, with the ratio; and the cost of one frame record.
 // The keys are the autopilot's, recorded once before timing. The peak resident memory
 // of the benchmark process is reported too; bench/simulator_memory.sh measures the
 // program itself.
@@ -11,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -20,6 +22,7 @@
 #include "../tests/stages/autopilot.h"
 #include "app/simulator/simulation.h"
 #include "app/simulator/trace_writer.h"
+#include "floor_frame.h"
 
 namespace {
 
@@ -93,14 +96,31 @@ void report(benchmark::State& state, long frames) {
   state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-void flight_benchmark(benchmark::State& state, const std::string& trace_path) {
+using Seconds = std::chrono::duration<double>;
+
+// The floor's frames per second over `frames` frames.
+double floor_frames_per_second(long frames) {
+  lh::bench::FloorFrame floor;
+  int read_back = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (long n = 0; n < frames; ++n) read_back += floor.frame(static_cast<int>(n));
+  const Seconds took = std::chrono::steady_clock::now() - start;
+  benchmark::DoNotOptimize(read_back);
+  return static_cast<double>(frames) / took.count();
+}
+
+void flight_benchmark(benchmark::State& state, const std::string& trace_path,
+                      double target_frames_per_second) {
   if (!recorded_flight().escaped) {
     state.SkipWithError("the autopilot did not reach the escape");
     return;
   }
   long frames = 0;
+  Seconds flying{};
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     const long flown = replay_flight(trace_path);
+    flying += std::chrono::steady_clock::now() - start;
     if (flown < 0) {
       state.SkipWithError("the replayed flight did not reach the escape");
       return;
@@ -108,17 +128,23 @@ void flight_benchmark(benchmark::State& state, const std::string& trace_path) {
     frames += flown;
   }
   report(state, frames);
+  // The floor for as many frames, right after (not timed by the framework).
+  const double project = static_cast<double>(frames) / flying.count();
+  const double floor = floor_frames_per_second(frames);
+  state.counters["floor_frames_per_second"] = floor;
+  state.counters["floor_over_project"] = floor / project;
+  state.counters["target_met"] = project >= target_frames_per_second ? 1 : 0;
 }
 
 // Start-up, title and the whole flight, no outputs.
 void BM_SimulatorFlightToEscape(benchmark::State& state) {
-  flight_benchmark(state, "");
+  flight_benchmark(state, "", 1'000'000);
 }
 BENCHMARK(BM_SimulatorFlightToEscape)->Unit(benchmark::kMillisecond);
 
 // The same with every record of the trace formatted and written.
 void BM_SimulatorFlightToEscapeTraced(benchmark::State& state) {
-  flight_benchmark(state, "/dev/null");
+  flight_benchmark(state, "/dev/null", 500'000);
 }
 BENCHMARK(BM_SimulatorFlightToEscapeTraced)->Unit(benchmark::kMillisecond);
 
