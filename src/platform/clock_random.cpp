@@ -25,16 +25,6 @@ single clock_value_of_tick(std::uint32_t tick) {
 
 Clock::Clock(TimePort& time, EventSink& events) : time_(time), events_(events) {}
 
-single Clock::clock_seconds() {
-  events_.poll_events();
-  const std::uint32_t tick = time_.time_of_day_tick();
-  if (tick != read_tick_) {
-    read_tick_ = tick;
-    read_value_ = clock_value_of_tick(tick);
-  }
-  return read_value_;
-}
-
 void Clock::idle() {
   time_.idle();
 }

@@ -18,8 +18,17 @@ single clock_value_of_tick(std::uint32_t tick);
 class Clock {
  public:
   Clock(TimePort& time, EventSink& events);
-  // Seconds since midnight, in steps of one timer tick; polls events on entry.
-  single clock_seconds();
+  // Seconds since midnight, in steps of one timer tick; polls events on entry. Inline:
+  // the game's waits read it dozens of times a frame.
+  single clock_seconds() {
+    events_.poll_events();
+    const std::uint32_t tick = time_.time_of_day_tick();
+    if (tick != read_tick_) [[unlikely]] {
+      read_tick_ = tick;
+      read_value_ = clock_value_of_tick(tick);
+    }
+    return read_value_;
+  }
   // Hands the back end an idle point: nothing to do until the clock moves.
   void idle();
 
