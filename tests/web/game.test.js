@@ -42,9 +42,25 @@ describe("the game in the browser", { timeout: 240000 }, () => {
       look: [20, 43, 72, 85, 100, 140],
       moments: ["flight"],
     },
+    {
+      // Two arrows at one tick: the buffer gives the frame the first alone, the traps
+      // take both; ?arrows=keypad has the cursor block caught by the traps.
+      name: "?arrows=keypad: the cursor block steers as the keypad does",
+      start: "07:30:15",
+      query: "&arrows=keypad",
+      script: [
+        { tick: 12, press: "Enter", sim: "enter" },
+        { tick: 40, press: "ArrowLeft", sim: "left" },
+        { tick: 40, press: "ArrowUp", sim: "up" },
+        { tick: 70, press: "ArrowRight", sim: "right" },
+        { tick: 70, press: "ArrowDown", sim: "down" },
+      ],
+      look: [20, 43, 72, 85],
+      moments: ["flight"],
+    },
   ];
 
-  for (const { name, start, script, look, moments } of cases) {
+  for (const { name, start, query = "", script, look, moments } of cases) {
     test(name, async () => {
       const keys = script.map((step) => `${step.tick}:${step.sim}`);
       const expected = simulatorRun({ start, keys, ticks: look });
@@ -52,7 +68,7 @@ describe("the game in the browser", { timeout: 240000 }, () => {
         assert.ok(moment in expected.moments && expected.moments[moment] < Math.max(...look),
                   `the run reaches ${moment}`);
       }
-      const { page, errors } = await openGame(shared.browser, shared.site.url, start);
+      const { page, errors } = await openGame(shared.browser, shared.site.url, start + query);
       const screens = await play(page, script, look);
       for (const tick of look) assert.equal(screens[tick], expected.screens[tick], `tick ${tick}`);
       assert.deepEqual(errors, []);
