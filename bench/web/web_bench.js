@@ -84,6 +84,16 @@ async function flightCpu(browser, siteUrl, sound) {
   await page.goto(`${siteUrl}index.html?test-clock&start=12:00:00`);
   await page.waitForFunction(() => window.lunarHopper && window.lunarHopper.state.waitingAt !== null);
   if (sound) await page.mouse.click(5, 5);
+  // The samples the game hands the speaker: what its sound costs beyond the output's
+  // own running (the silence of a flight should cost nothing).
+  await page.evaluate(() => {
+    window.samplesHanded = 0;
+    const play = Speaker.prototype.play;
+    Speaker.prototype.play = function countedPlay(at, samples, now) {
+      window.samplesHanded += samples.length;
+      return play.call(this, at, samples, now);
+    };
+  });
   const session = await browser.target().createCDPSession();
   const ticks = Math.round(kFlightSeconds * 1000 / kTickMs);
   const before = await cpuSeconds(session);
@@ -103,6 +113,7 @@ async function flightCpu(browser, siteUrl, sound) {
   }, goldenFlightKeys(), ticks, kTickMs);
   const after = await cpuSeconds(session);
   const seconds = (Date.now() - wall) / 1000;
+  const handed = await page.evaluate(() => window.samplesHanded);
   const screen = await page.evaluate(() => window.lunarHopper.screenText());
   await page.close();
   // The flight flown is the simulator's, screen for screen, with the ship still in it.
@@ -110,7 +121,7 @@ async function flightCpu(browser, siteUrl, sound) {
   const expected = simulatorRun({ start: "12:00:00", keys: [keys.trim()], ticks: [reached] });
   const flying = screen === expected.screens[reached] && screen.split("\n").slice(0, 24)
                                                               .some((row) => row.includes("V"));
-  return { seconds, reached, before, after, flying };
+  return { seconds, reached, before, after, flying, handed };
 }
 
 // CPU in the closing box: the page on its test clock left alone after the title until
@@ -227,6 +238,9 @@ function percent(run, key) {
                 `(target <= 1.2); with sound: ${ratio(runs[0][1])} x`);
     console.log(`the closing box against the floor: ${ratio(runs[3][1])} x; against the paused ` +
                 `game: ${(share(runs[3][1]) / share(runs[4][1])).toFixed(2)} x`);
+    const flight = runs[0][1];
+    console.log(`samples handed to the speaker in flight: ${Math.round(flight.handed / flight.seconds)}` +
+                ` a second (the output plays 48000)`);
   } finally {
     await browser.close();
     site.close();
