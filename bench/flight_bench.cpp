@@ -22,7 +22,7 @@ using lh::Simulation;
 using lh::SimulationStop;
 using lh::testing::Autopilot;
 
-using Keys = std::vector<lh::TimedKey>;
+using Keys = std::vector<lh::TimedInput>;
 
 constexpr int kEscapeDistance = 5151;  // the run ends as an escape here
 constexpr std::uint64_t kTickLimit = 20000;
@@ -39,7 +39,7 @@ Flight fly(int checkpoint, int last_distance, Keys* pilot_keys, const Keys* repl
   SimOptions options;
   options.checkpoint = static_cast<lh::int16>(checkpoint);
   options.ticks = kTickLimit;
-  if (replay != nullptr) options.keys = *replay;
+  if (replay != nullptr) options.inputs = *replay;
   Simulation sim(options);
   Autopilot pilot(sim);
   Flight flight;

@@ -37,7 +37,7 @@ constexpr std::uint64_t kTickLimit = 20000;  // far beyond any flight to the esc
 
 // The autopilot's flight to the escape: its keys and the tick at which the run escaped.
 struct RecordedFlight {
-  std::vector<lh::TimedKey> keys;
+  std::vector<lh::TimedInput> keys;
   std::string key_list;
   std::uint64_t escape_tick = 0;
   bool escaped = false;
@@ -72,7 +72,7 @@ const RecordedFlight& recorded_flight() {
 long replay_flight(const std::string& trace_path) {
   SimOptions options;
   options.ticks = kTickLimit;
-  options.keys = recorded_flight().keys;
+  options.inputs = recorded_flight().keys;
   options.trace_path = trace_path;
   Simulation sim(options);
   long frames = 0;

@@ -8,7 +8,7 @@ class KeyRepeat {
   static periodMs = 91.74;  // (8 + 3) x 2^1 x 4.17 ms
 
   constructor(press) {
-    this.press = press;  // hands a key's name to the game
+    this.press = press;  // hands a key's name to the game, and whether it is a repeat
     this.held = null;    // the repeating control, { owner, name }
     this.next = 0;       // when its next repeat is due
   }
@@ -28,7 +28,7 @@ class KeyRepeat {
   // does not send a burst.
   poll(now) {
     if (!this.held || now < this.next) return;
-    this.press(this.held.name);
+    this.press(this.held.name, true);
     this.next += KeyRepeat.periodMs;
     if (this.next <= now) this.next = now + KeyRepeat.periodMs;
   }

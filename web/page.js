@@ -52,7 +52,8 @@
   // keys pressed now come with, so that a held key repeats at ticks a test can know.
   const padNow = () => params.has("test-clock") ? (state.waitingAt + 1) * kTickMs
                                                 : performance.now();
-  const keyRepeat = new KeyRepeat((name) => arrive({ kind: "key", ...kPadKeys[name] }));
+  const keyRepeat = new KeyRepeat((name, repeat = false) =>
+    arrive({ kind: "key", repeat, ...kPadKeys[name] }));
   const touchPad = new TouchPad(keyRepeat, padNow);
   const gamepads = new Gamepads(keyRepeat);
   function pollPads() {
@@ -240,6 +241,7 @@
       kind: "key",
       code: event.code,
       key: event.key,
+      repeat: event.repeat,
       shiftLeft: shifted && (shifts.ShiftLeft || !shifts.ShiftRight),
       shiftRight: shifted && shifts.ShiftRight,
       ctrl: event.ctrlKey,

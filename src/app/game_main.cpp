@@ -60,23 +60,15 @@ int play(lh::Game& game) {
 class SessionLog final : public lh::InputLog {
  public:
   explicit SessionLog(lh::DemoRecorder* recorder) : recorder_(recorder) {}
-  void key(lh::InputMoment at, const lh::KeyPress& key) override { record(at, key); }
-  void quit(lh::InputMoment at, lh::QuitCause cause) override {
-    record(at, lh::QuitRequest{cause});
+  void record(const lh::TimedInput& input) override {
+    inputs_.push_back(input);
+    if (recorder_ != nullptr) recorder_->record(input);
   }
-  void pause(lh::InputMoment at) override { record(at, lh::PauseRequest{}); }
-
-  const std::vector<lh::DemoEvent>& events() const { return events_; }
+  const std::vector<lh::TimedInput>& inputs() const { return inputs_; }
 
  private:
-  template <typename What>
-  void record(lh::InputMoment at, What what) {
-    const lh::DemoEvent event{at, what};
-    events_.push_back(event);
-    if (recorder_ != nullptr) recorder_->record(event);
-  }
-  lh::DemoRecorder* recorder_;        // the record file and the last session, or none
-  std::vector<lh::DemoEvent> events_;  // every input so far, for a best run's demo
+  lh::DemoRecorder* recorder_;          // the record file and the last session, or none
+  std::vector<lh::TimedInput> inputs_;  // every input so far, for a best run's demo
 };
 
 // The best runs live in the state folder, beside the last session; none without it.
@@ -91,7 +83,7 @@ std::optional<lh::BestRunsFolder> best_runs_folder() {
 void keep_if_best(const lh::RunFacts& facts, lh::Demo demo, const SessionLog& log) {
   auto folder = best_runs_folder();
   if (!folder) return;
-  demo.events = log.events();
+  demo.events = log.inputs();
   demo.end_tick = facts.end_tick;
   try {
     folder->keep(facts, demo, lh::local_date_time(std::time(nullptr)));
@@ -126,21 +118,6 @@ std::string replay_path(const std::string& replay) {
   const auto folder = best_runs_folder();
   if (!folder) throw lh::BestRunsError("neither XDG_STATE_HOME nor HOME gives a state folder");
   return folder->replayable_demo(*rank).string();
-}
-
-// A demo's inputs as the back end replays them; a pause changes nothing, since the
-// game clock stood still through it.
-std::vector<lh::ScheduledInput> schedule_of(const lh::Demo& demo) {
-  std::vector<lh::ScheduledInput> inputs;
-  inputs.reserve(demo.events.size());
-  for (const lh::DemoEvent& event : demo.events) {
-    if (const auto* key = std::get_if<lh::KeyPress>(&event.what)) {
-      inputs.push_back({event.at, *key});
-    } else if (const auto* quit = std::get_if<lh::QuitRequest>(&event.what)) {
-      inputs.push_back({event.at, quit->kind});
-    }
-  }
-  return inputs;
 }
 
 // Starts the session's demo files: the --record file must open; the last session is
@@ -234,13 +211,12 @@ int run_game(const lh::GameSettings& settings) {
                       });
   lh::Game game(platform, &runs);
   runs.watch(game.state());
-  backend.set_quit_action([&game] { game.quit_game(); });
+  backend.core().set_quit_action([&game] { game.quit_game(); });
 
   if (replayed) {
-    std::vector<lh::ScheduledInput> inputs = schedule_of(*replayed);
+    backend.core().replay(lh::InputSchedule(replayed->events));
     // The schedule holds them now: the demo's own list would only double the memory.
-    std::vector<lh::DemoEvent>().swap(replayed->events);
-    backend.replay(std::move(inputs));
+    std::vector<lh::TimedInput>().swap(replayed->events);
   } else {
     header.start_tick = backend.start_tick();
     recorder = open_recorder(settings.record_file, header, error);
@@ -248,7 +224,7 @@ int run_game(const lh::GameSettings& settings) {
       lh::report_line("lunar-hopper: --record: " + error);
       return kBadDemoStatus;
     }
-    backend.record_to(log.emplace(recorder.get()));
+    backend.core().record_to(log.emplace(recorder.get()));
   }
 
   session.start([&] {
@@ -261,9 +237,8 @@ int run_game(const lh::GameSettings& settings) {
     }
     return status;
   });
-  session.run_window(
-      *video, backend, pictures,
-      {.pause_on_focus_loss = settings.pause_on_focus_loss, .replaying = replayed.has_value()});
+  session.run_window(*video, backend, pictures,
+                     {.pause_on_focus_loss = settings.pause_on_focus_loss});
   video.reset();  // the window closes the moment the game has ended
   return session.join();
 }

@@ -33,6 +33,7 @@ EMSCRIPTEN_KEEPALIVE int lh_web_run() {
                                 .arrows_as_keypad = lh::JsPage::arrows_as_keypad()});
   lh::Platform platform(backend);
   lh::Game game(platform);
+  backend.core().set_quit_action([&game] { game.quit_game(); });
   running_platform = &platform;
   running_backend = &backend;
   int status = kInternalErrorStatus;

@@ -28,14 +28,6 @@ constexpr int16 kTrapRight = 13;
 constexpr int16 kTrapDown = 14;
 constexpr int16 kTrapEscape = 15;
 
-// One key press or automatic repeat as the back end reports it.
-struct KeyPress {
-  std::uint8_t scan = 0;         // PC scan code
-  std::uint8_t shift = 0;        // shift-state byte, bit 7 for the extended prefix
-  int character = kNoCharacter;  // code page 437 character, if the key has one
-  bool operator==(const KeyPress&) const = default;
-};
-
 // Thrown by end_program and caught where the game thread began: unwinds the game
 // cleanly to main with the exit status.
 struct ProgramEnd {

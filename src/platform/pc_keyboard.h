@@ -74,6 +74,15 @@ constexpr int kCharEnter = 13;
 constexpr int kCharEscape = 27;
 constexpr int kCharSpace = 32;
 
+// One key press or automatic repeat as a back end reports it: the key, the
+// shift state of the moment and the character the layout gives it.
+struct KeyPress {
+  std::uint8_t scan = 0;         // PC scan code
+  std::uint8_t shift = 0;        // shift-state byte, bit 7 for the extended prefix
+  int character = kNoCharacter;  // code page 437 character, if the key has one
+  bool operator==(const KeyPress&) const = default;
+};
+
 // One row of the US layout's printable keys: the scan code of its first key and the
 // characters its keys type without and with Shift, key by key.
 struct UsKeyRow {

@@ -73,8 +73,8 @@ TEST_F(DemoReplay, SeparateArrivalsAndAQuitComeAtTheirMoments) {
                  {{60, 1}, KeyPress{kScanLeft, 0, -1}},
                  {{60, 2}, KeyPress{kScanLeft, 0, -1}},
                  {{60, 3}, KeyPress{kScanLeft, 0, -1}},
-                 {{80, 1}, PauseRequest{}},
-                 {{90, 1}, QuitRequest{QuitKind::close}}};
+                 {{80, 1}, PauseInput{}},
+                 {{90, 1}, QuitCause::close}};
   demo.end_tick = 90;
   const std::string file = write("session.demo", demo);
   const std::string trace = run({"--demo", file}, "whole.jsonl");

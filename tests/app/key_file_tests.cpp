@@ -18,11 +18,11 @@ namespace fs = std::filesystem;
 
 // Tick and character of each press, as "tick:character" (the scan code for keys
 // without a character).
-std::vector<std::string> summary(const std::vector<TimedKey>& keys) {
+std::vector<std::string> summary(const std::vector<TimedInput>& keys) {
   std::vector<std::string> out;
-  for (const TimedKey& timed : keys) {
-    out.push_back(std::to_string(timed.tick) + ":" +
-                  std::to_string(timed.key.character >= 0 ? timed.key.character : timed.key.scan));
+  for (const TimedInput& timed : keys) {
+    out.push_back(std::to_string(timed.at.tick) + ":" +
+                  std::to_string(std::get<KeyPress>(timed.what).character >= 0 ? std::get<KeyPress>(timed.what).character : std::get<KeyPress>(timed.what).scan));
   }
   return out;
 }

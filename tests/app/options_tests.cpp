@@ -29,7 +29,7 @@ TEST(CommandLine, DefaultsWithoutOptions) {
   ASSERT_EQ(command.action, CommandLine::Action::Run);
   const SimOptions& options = command.options;
   EXPECT_EQ(options.start_tick, 786521u);  // 12:00:00
-  EXPECT_TRUE(options.keys.empty());
+  EXPECT_TRUE(options.inputs.empty());
   EXPECT_EQ(options.checkpoint, 0);
   EXPECT_EQ(options.ticks, 100000u);
   EXPECT_TRUE(options.trace_path.empty());
@@ -46,9 +46,9 @@ TEST(CommandLine, EveryOptionTakesItsValue) {
   ASSERT_EQ(command.action, CommandLine::Action::Run) << command.message;
   const SimOptions& options = command.options;
   EXPECT_EQ(options.start_tick, 426032u);  // floor(23400 * 1193182 / 65536)
-  ASSERT_EQ(options.keys.size(), 2u);
-  EXPECT_EQ(options.keys[0].tick, 40u);
-  EXPECT_EQ(options.keys[1].tick, 200u);
+  ASSERT_EQ(options.inputs.size(), 2u);
+  EXPECT_EQ(options.inputs[0].at.tick, 40u);
+  EXPECT_EQ(options.inputs[1].at.tick, 200u);
   EXPECT_EQ(options.checkpoint, 3000);
   EXPECT_EQ(options.ticks, 0u);
   EXPECT_EQ(options.trace_path, "-");
@@ -73,12 +73,12 @@ TEST(CommandLine, KeyFilePressesFollowTheKeysList) {
   const CommandLine command = parse({"--keys-file", path, "--keys", "9:down"});
   std::remove(path.c_str());
   ASSERT_EQ(command.action, CommandLine::Action::Run) << command.message;
-  const std::vector<TimedKey>& keys = command.options.keys;
+  const std::vector<TimedInput>& keys = command.options.inputs;
   ASSERT_EQ(keys.size(), 4u);
-  EXPECT_EQ(keys[0].key.scan, kScanDown);
-  EXPECT_EQ(keys[1].key.scan, kScanRight);
-  EXPECT_EQ(keys[2].tick, 3u);
-  EXPECT_EQ(keys[3].key.scan, kScanLeft);
+  EXPECT_EQ(std::get<KeyPress>(keys[0].what).scan, kScanDown);
+  EXPECT_EQ(std::get<KeyPress>(keys[1].what).scan, kScanRight);
+  EXPECT_EQ(keys[2].at.tick, 3u);
+  EXPECT_EQ(std::get<KeyPress>(keys[3].what).scan, kScanLeft);
 }
 
 // Time of day -> tick 0 of the clock, floor(S * 1193182 / 65536) taken exactly.
@@ -129,10 +129,10 @@ TEST(KeyPresses, NamesAndCharactersGiveTheKeyboardsPress) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item);
-    const TimedKey parsed = parse_key_press(c.item);
-    EXPECT_EQ(parsed.tick, c.tick);
-    EXPECT_TRUE(same_key(parsed.key, c.key))
-        << int{parsed.key.scan} << " " << int{parsed.key.shift} << " " << parsed.key.character;
+    const TimedInput parsed = parse_key_press(c.item);
+    EXPECT_EQ(parsed.at.tick, c.tick);
+    EXPECT_TRUE(same_key(std::get<KeyPress>(parsed.what), c.key))
+        << int{std::get<KeyPress>(parsed.what).scan} << " " << int{std::get<KeyPress>(parsed.what).shift} << " " << std::get<KeyPress>(parsed.what).character;
   }
 }
 
@@ -148,9 +148,9 @@ TEST(KeyPresses, TickDotNIsASeparateArrivalWithinTheTick) {
                {"7.4294967295:y", 7, 4294967295u}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item);
-    const TimedKey parsed = parse_key_press(c.item);
-    EXPECT_EQ(parsed.tick, c.tick);
-    EXPECT_EQ(parsed.arrival, c.arrival);
+    const TimedInput parsed = parse_key_press(c.item);
+    EXPECT_EQ(parsed.at.tick, c.tick);
+    EXPECT_EQ(parsed.at.arrival, c.arrival);
   }
   for (const char* bad :
        {"0:up", "0.0:up", "5.:up", "5.x:up", "5.-1:up", "5.4294967296:up", ".1:up", "5.1.1:up"}) {
@@ -160,12 +160,12 @@ TEST(KeyPresses, TickDotNIsASeparateArrivalWithinTheTick) {
 }
 
 TEST(KeyPresses, ListKeepsTheOrderGiven) {
-  const std::vector<TimedKey> keys = parse_key_list("9:right,3:up,9:left");
+  const std::vector<TimedInput> keys = parse_key_list("9:right,3:up,9:left");
   ASSERT_EQ(keys.size(), 3u);
-  EXPECT_EQ(keys[0].tick, 9u);
-  EXPECT_EQ(keys[0].key.scan, kScanRight);
-  EXPECT_EQ(keys[1].tick, 3u);
-  EXPECT_EQ(keys[2].key.scan, kScanLeft);
+  EXPECT_EQ(keys[0].at.tick, 9u);
+  EXPECT_EQ(std::get<KeyPress>(keys[0].what).scan, kScanRight);
+  EXPECT_EQ(keys[1].at.tick, 3u);
+  EXPECT_EQ(std::get<KeyPress>(keys[2].what).scan, kScanLeft);
   EXPECT_TRUE(parse_key_list("").empty());
 }
 
@@ -176,13 +176,13 @@ TEST(KeyPresses, FormattedListReadsBackAsItsItems) {
   EXPECT_THROW(format_key_list({{3, "y"}, {4, ","}}), std::invalid_argument);
   EXPECT_THROW(format_key_list({{3, ""}}), std::invalid_argument);
   const std::string list = format_key_list(items);
-  const std::vector<TimedKey> keys = parse_key_list(list);
+  const std::vector<TimedInput> keys = parse_key_list(list);
   ASSERT_EQ(keys.size(), items.size()) << list;
   for (std::size_t i = 0; i < items.size(); ++i) {
     SCOPED_TRACE(items[i].second);
-    const TimedKey alone = parse_key_press(std::to_string(items[i].first) + ":" + items[i].second);
-    EXPECT_EQ(keys[i].tick, alone.tick);
-    EXPECT_TRUE(same_key(keys[i].key, alone.key));
+    const TimedInput alone = parse_key_press(std::to_string(items[i].first) + ":" + items[i].second);
+    EXPECT_EQ(keys[i].at.tick, alone.at.tick);
+    EXPECT_TRUE(same_key(std::get<KeyPress>(keys[i].what), std::get<KeyPress>(alone.what)));
   }
 }
 

@@ -65,7 +65,7 @@ class SimulationFiles : public lh::testing::TestDirectory {
 
 SimOptions with_keys(const std::string& keys, std::uint64_t ticks) {
   SimOptions options;
-  if (!keys.empty()) options.keys = parse_key_list(keys);
+  if (!keys.empty()) options.inputs = parse_key_list(keys);
   options.ticks = ticks;
   return options;
 }

@@ -113,7 +113,7 @@ class GameTest : public ::testing::Test {
   // screen is still being drawn are flushed away).
   static SimOptions hammering(KeyPress key, std::uint64_t first, std::uint64_t last,
                               SimOptions options = {}) {
-    for (std::uint64_t tick = first; tick <= last; ++tick) options.keys.push_back({tick, key});
+    for (std::uint64_t tick = first; tick <= last; ++tick) options.inputs.push_back({{tick, 0}, key});
     options.ticks = std::max(options.ticks, 2 * last);
     return options;
   }

@@ -63,12 +63,12 @@ class Autopilot {
   // Presses a key at a tick and keeps it with the autopilot's own.
   void press(std::uint64_t tick, KeyPress key, const char* name) {
     sim_.backend().schedule_key(tick, key);
-    keys_.push_back({tick, key});
+    keys_.push_back({{tick, 0}, key});
     key_names_.emplace_back(tick, name);
   }
 
   // Every key pressed so far, for replaying the flight or printing a command line.
-  const std::vector<TimedKey>& keys() const { return keys_; }
+  const std::vector<TimedInput>& keys() const { return keys_; }
   // The same keys as the simulator's --keys list.
   std::string key_list() const { return format_key_list(key_names_); }
 
@@ -262,7 +262,7 @@ class Autopilot {
   int crash_distance_ = -1;                        // the distance to end the run at
   std::array<Mask, kFieldRows + 1> field_safe_{};  // safe cells of rows 1..24 now
   std::array<Mask, kFieldRows + 1> field_hard_{};  // cells holding a fixed hazard
-  std::vector<TimedKey> keys_;                     // every key pressed
+  std::vector<TimedInput> keys_;                    // every key pressed
   std::vector<NamedTimedKey> key_names_;           // the same, by name
 };
 

@@ -260,7 +260,7 @@ TEST(Soak, RandomSessionsStayWithinTheGamesBounds) {
     options.checkpoint = static_cast<int16>(run.checkpoint);
     options.ticks = run.ticks;
     // Parsed as the simulator's --keys list, so the replay is the same run.
-    options.keys = parse_key_list(run.key_list());
+    options.inputs = parse_key_list(run.key_list());
     Simulation sim(options);
     Autopilot pilot(sim);
     Watch watch(sim, run.checkpoint);

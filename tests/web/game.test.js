@@ -6,7 +6,7 @@ const assert = require("node:assert/strict");
 const path = require("node:path");
 const { pathToFileURL } = require("node:url");
 const { simulatorRun, siteDir, useBrowserAndSite } = require("./browser.js");
-const { openGame, play, pressKey, stepTo } = require("./game_page.js");
+const { openGame, play, pressKey, simKeys, stepTo } = require("./game_page.js");
 
 describe("the game in the browser", { timeout: 240000 }, () => {
   const shared = useBrowserAndSite();
@@ -62,7 +62,7 @@ describe("the game in the browser", { timeout: 240000 }, () => {
 
   for (const { name, start, query = "", script, look, moments } of cases) {
     test(name, async () => {
-      const keys = script.map((step) => `${step.tick}:${step.sim}`);
+      const keys = simKeys(script);
       const expected = simulatorRun({ start, keys, ticks: look });
       for (const moment of moments) {
         assert.ok(moment in expected.moments && expected.moments[moment] < Math.max(...look),
@@ -84,7 +84,7 @@ describe("the game in the browser", { timeout: 240000 }, () => {
       { tick: 25, dispatch: { code: "Escape", key: "Escape", modifierCapsLock: true },
         sim: "esc+capslock" },
     ];
-    const expected = simulatorRun({ start, keys: script.map((s) => `${s.tick}:${s.sim}`),
+    const expected = simulatorRun({ start, keys: simKeys(script),
                                     ticks: [30] });
     const { page } = await openGame(shared.browser, shared.site.url, start);
     const screens = await play(page, script, [30]);
@@ -93,8 +93,8 @@ describe("the game in the browser", { timeout: 240000 }, () => {
     assert.ok(expected.moments.flight <= 21 && !("quit" in expected.moments));
     assert.equal(await page.evaluate(() => window.lunarHopper.state.ended), null, "still running");
 
-    await pressKey(page, "Escape");
-    await page.evaluate(() => window.lunarHopper.step(1));
+    await pressKey(page, "Escape");  // arrives at once, the clock where it stands
+    await page.waitForFunction(() => window.lunarHopper.state.ended !== null);
     assert.equal(await page.evaluate(() => window.lunarHopper.state.ended), 0, "ended, status 0");
     await page.close();
   });
@@ -151,8 +151,9 @@ describe("the game in the browser", { timeout: 240000 }, () => {
                                { timeout: 20000 });
     await page.mouse.click(10, 10);  // turns the sound on
     await page.waitForFunction(() => window.lunarHopper.speaker.running, { timeout: 10000 });
-    const screens = await play(page, [{ tick: 25, press: "Space" }], [20, 40]);
-    const expected = simulatorRun({ start, keys: ["25:space"], ticks: [20, 40] });
+    const script = [{ tick: 25, press: "Space", sim: "space" }];
+    const screens = await play(page, script, [20, 40]);
+    const expected = simulatorRun({ start, keys: simKeys(script), ticks: [20, 40] });
     assert.equal(screens[20], expected.screens[20]);
     assert.equal(screens[40], expected.screens[40]);
     await page.close();

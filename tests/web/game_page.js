@@ -9,8 +9,8 @@ function pressKey(page, name) {
 }
 
 // Driving the game's page on its test clock: opened at a given time of day, the game
-// waits at every idle point for the test's steps, and keys pressed while it waits
-// arrive with the next tick, as the simulator's --keys do.
+// waits at every idle point for the test's steps; a key pressed while it waits arrives
+// at once, each on its own, with the clock where it stands.
 // `prepare`, if given, runs in the page before any of its scripts.
 async function openGame(browser, siteUrl, start = "12:00:00", prepare = null) {
   const page = await browser.newPage();
@@ -41,8 +41,9 @@ function dispatchKey(page, init) {
 }
 
 // Plays a script: each step { tick, press } presses a key (a puppeteer key name) or
-// { tick, dispatch } dispatches one so that it arrives with that tick; each tick in
-// `look` takes the screen as the clock leaves it. Returns { tick: text }.
+// { tick, dispatch } dispatches one while the clock waits to move into that tick, where
+// it arrives as the next separate arrival (simKeys names them so); each tick in `look`
+// takes the screen as the clock leaves it. Returns { tick: text }.
 async function play(page, script, look) {
   const moments = [...new Set([...script.map((s) => s.tick - 1), ...look])].sort((a, b) => a - b);
   const screens = {};
@@ -57,4 +58,15 @@ async function play(page, script, look) {
   return screens;
 }
 
-module.exports = { openGame, stepTo, screenText, dispatchKey, play, pressKey };
+// The simulator's --keys for a script that play() plays: the keys of one step of the
+// clock are its separate arrivals, in order (TICK.N:KEY).
+function simKeys(script) {
+  const arrivals = {};
+  return script.map((step) => {
+    const moment = step.tick - 1;
+    arrivals[moment] = (arrivals[moment] || 0) + 1;
+    return `${moment}.${arrivals[moment]}:${step.sim}`;
+  });
+}
+
+module.exports = { openGame, stepTo, screenText, dispatchKey, play, pressKey, simKeys };

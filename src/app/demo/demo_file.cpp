@@ -21,20 +21,20 @@ namespace {
 
 constexpr std::string_view kMagic = "lunar-hopper-demo";
 
-constexpr std::array<std::pair<QuitKind, std::string_view>, 3> kQuitNames{{
-    {QuitKind::escape, "escape"},
-    {QuitKind::close, "close"},
-    {QuitKind::signal, "signal"},
+constexpr std::array<std::pair<QuitCause, std::string_view>, 3> kQuitNames{{
+    {QuitCause::escape, "escape"},
+    {QuitCause::close, "close"},
+    {QuitCause::signal, "signal"},
 }};
 
-std::string_view quit_name(QuitKind kind) {
+std::string_view quit_name(QuitCause kind) {
   for (const auto& [named, name] : kQuitNames) {
     if (named == kind) return name;
   }
   return "escape";
 }
 
-std::string moment_text(const DemoMoment& at) {
+std::string moment_text(const InputMoment& at) {
   return std::to_string(at.tick) + "." + std::to_string(at.arrival);
 }
 
@@ -147,7 +147,7 @@ std::uint64_t field_number(const LineReader& lines, std::string_view text, std::
   return *value;
 }
 
-DemoMoment moment_of(const LineReader& lines, std::string_view text) {
+InputMoment moment_of(const LineReader& lines, std::string_view text) {
   const auto dot = text.find('.');
   if (dot == std::string_view::npos)
     lines.fail("moment " + quoted_escaped(text) + " is not TICK.ARRIVAL");
@@ -165,15 +165,15 @@ KeyPress key_of(const LineReader& lines, const std::vector<std::string_view>& fi
   return key;
 }
 
-QuitRequest quit_of(const LineReader& lines, std::string_view name) {
+QuitCause quit_of(const LineReader& lines, std::string_view name) {
   for (const auto& [kind, known] : kQuitNames) {
-    if (known == name) return {kind};
+    if (known == name) return kind;
   }
   lines.fail("quit kind " + quoted_escaped(name) + " is not escape, close or signal");
 }
 
 // One event line; throws for anything else.
-DemoEvent event_of(const LineReader& lines, std::string_view line) {
+TimedInput event_of(const LineReader& lines, std::string_view line) {
   const std::vector<std::string_view> fields = fields_of(line);
   const std::string_view kind = fields.front();
   const std::size_t wanted = kind == "key" ? 5 : kind == "quit" ? 3 : kind == "pause" ? 2 : 0;
@@ -182,7 +182,7 @@ DemoEvent event_of(const LineReader& lines, std::string_view line) {
     lines.fail(quoted_escaped(kind) + " takes " + std::to_string(wanted - 1) +
                " fields: " + quoted_escaped(line));
   }
-  DemoEvent event{.at = moment_of(lines, fields[1]), .what = PauseRequest{}};
+  TimedInput event{.at = moment_of(lines, fields[1]), .what = PauseInput{}};
   if (kind == "key") event.what = key_of(lines, fields);
   if (kind == "quit") event.what = quit_of(lines, fields[2]);
   return event;
@@ -211,7 +211,7 @@ std::string demo_header_lines(const Demo& demo) {
          "sixteen-colour " + (demo.sixteen_colour_refused ? "refused" : "shown") + "\n";
 }
 
-std::string demo_event_line(const DemoEvent& event) {
+std::string demo_event_line(const TimedInput& event) {
   const std::string at = moment_text(event.at);
   return std::visit(Visitor{
                         [&](const KeyPress& key) {
@@ -219,10 +219,10 @@ std::string demo_event_line(const DemoEvent& event) {
                                  std::to_string(key.shift) + " " + std::to_string(key.character) +
                                  "\n";
                         },
-                        [&](const QuitRequest& quit) {
-                          return "quit " + at + " " + std::string(quit_name(quit.kind)) + "\n";
+                        [&](QuitCause quit) {
+                          return "quit " + at + " " + std::string(quit_name(quit)) + "\n";
                         },
-                        [&](const PauseRequest&) { return "pause " + at + "\n"; },
+                        [&](PauseInput) { return "pause " + at + "\n"; },
                     },
                     event.what);
 }
@@ -233,7 +233,7 @@ std::string demo_end_line(std::uint64_t end_tick) {
 
 std::string write_demo(const Demo& demo) {
   std::string text = demo_header_lines(demo);
-  for (const DemoEvent& event : demo.events) text += demo_event_line(event);
+  for (const TimedInput& event : demo.events) text += demo_event_line(event);
   return text + demo_end_line(demo.end_tick);
 }
 
@@ -265,7 +265,7 @@ Demo read_demo_lines(LineReader& lines, std::size_t events_expected = 0) {
   }
   demo.sixteen_colour_refused = mode == "refused";
 
-  DemoMoment last;
+  InputMoment last;
   while (true) {
     // A session the program never ended (killed, crashed, the display lost) stops
     // after its last whole line: it is kept up to there.
@@ -280,9 +280,9 @@ Demo read_demo_lines(LineReader& lines, std::size_t events_expected = 0) {
       if (demo.end_tick < last.tick) lines.fail("the end comes before the last event");
       break;
     }
-    DemoEvent event = event_of(lines, line);
+    TimedInput event = event_of(lines, line);
     // A pause is no arrival: the game may be paused before its clock has ever moved.
-    const bool arrives = !std::holds_alternative<PauseRequest>(event.what);
+    const bool arrives = !std::holds_alternative<PauseInput>(event.what);
     if (arrives && event.at.tick == 0 && event.at.arrival == 0) {
       lines.fail("nothing arrives with the clock at tick 0: it never moves into it");
     }

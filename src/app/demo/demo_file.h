@@ -22,12 +22,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
-#include "backends/live/input_log.h"
 #include "platform/input_moment.h"
-#include "platform/key_traps.h"
 
 namespace lh {
 
@@ -37,34 +34,11 @@ constexpr int kDemoFormatVersion = 1;
 // game that recorded it.
 std::string_view game_version();
 
-// When an input came: the live back end's own moments, recorded as they came.
-using DemoMoment = InputMoment;
-
-// Why the program was asked to quit: the live back end's own reasons (escape, close,
-// signal), recorded as they came.
-using QuitKind = QuitCause;
-
-struct QuitRequest {
-  QuitKind kind = QuitKind::escape;
-  bool operator==(const QuitRequest&) const = default;
-};
-
-// The player paused the game (the Pause key, or the window went out of sight); the
-// game clock stood still until the resuming key, which the game never saw.
-struct PauseRequest {
-  bool operator==(const PauseRequest&) const = default;
-};
-
-struct DemoEvent {
-  DemoMoment at;
-  std::variant<KeyPress, QuitRequest, PauseRequest> what;
-};
-
 struct Demo {
   std::string game_version{lh::game_version()};
   std::uint32_t start_tick = 0;         // time-of-day tick at tick 0
   bool sixteen_colour_refused = false;  // the display fell back to 4 colours
-  std::vector<DemoEvent> events;        // in the order they happened
+  std::vector<TimedInput> events;       // in the order they happened
   std::uint64_t end_tick = 0;           // the session's last tick
   // 0 for a whole demo; else the file stopped after this line, with no end line (the
   // program was killed or crashed): end_tick is then the last event's tick.
@@ -83,7 +57,7 @@ class DemoError : public std::runtime_error {
 // The lines of a demo, for writing one as the session goes: the header, one line per
 // event, then the end.
 std::string demo_header_lines(const Demo& demo);  // ignores events and end_tick
-std::string demo_event_line(const DemoEvent& event);
+std::string demo_event_line(const TimedInput& event);
 std::string demo_end_line(std::uint64_t end_tick);
 // A whole demo.
 std::string write_demo(const Demo& demo);

@@ -56,7 +56,7 @@ std::unique_ptr<DemoRecorder> DemoRecorder::open(const std::vector<fs::path>& fi
   return recorder;
 }
 
-void DemoRecorder::record(const DemoEvent& event) {
+void DemoRecorder::record(const TimedInput& event) {
   write(demo_event_line(event));
   if (event.at.tick >= places_taken_tick_ + kRetakePlaceTicks) {
     places_taken_tick_ = event.at.tick;

@@ -29,7 +29,7 @@ std::filesystem::path last_session_path();
 // seconds of play at the PC timer's 18.2 ticks a second.
 constexpr std::uint64_t kRetakePlaceTicks = 91;
 
-class DemoRecorder {
+class DemoRecorder final : public InputLog {
  public:
   // Starts a demo for each file, creating the folders it needs (the last session's
   // folder may not exist yet). A link is followed to its file; a link to nothing, a
@@ -41,7 +41,7 @@ class DemoRecorder {
   DemoRecorder(const DemoRecorder&) = delete;
   DemoRecorder& operator=(const DemoRecorder&) = delete;
 
-  void record(const DemoEvent& event);
+  void record(const TimedInput& event) override;
   // The end line, and each file put at its place for good; nothing is recorded after
   // it. Returns "" or what failed to be written.
   std::string finish(std::uint64_t end_tick);

@@ -29,7 +29,7 @@ std::string_view without_comment(std::string_view line) {
 
 }  // namespace
 
-std::vector<TimedKey> parse_key_file_line(std::string_view line) {
+std::vector<TimedInput> parse_key_file_line(std::string_view line) {
   // The presses as one --keys list, each without the blanks around it.
   std::string list;
   std::string_view rest = without_comment(line);
@@ -48,9 +48,9 @@ std::vector<TimedKey> parse_key_file_line(std::string_view line) {
   return parse_key_list(list);
 }
 
-std::vector<TimedKey> read_key_file(const std::string& path) {
+std::vector<TimedInput> read_key_file(const std::string& path) {
   const std::string name = "--keys-file " + path;
-  std::vector<TimedKey> keys;
+  std::vector<TimedInput> keys;
   try {
     // A press a line is the usual: room for that taken once, not grown as they come.
     if (path != "-") keys.reserve(count_lines(path, kMostKeyFileBytes));
@@ -59,7 +59,7 @@ std::vector<TimedKey> read_key_file(const std::string& path) {
     bool ended = false;
     for (std::size_t number = 1; file.next_line(line, ended); ++number) {
       try {
-        for (const TimedKey& key : parse_key_file_line(line)) keys.push_back(key);
+        for (const TimedInput& key : parse_key_file_line(line)) keys.push_back(key);
       } catch (const std::invalid_argument& error) {
         throw std::invalid_argument(name + ": line " + std::to_string(number) + ": " +
                                     error.what());

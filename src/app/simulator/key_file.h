@@ -15,7 +15,7 @@ namespace lh {
 // ignored (the space bar is `space` here), and so is an empty press at the line's end;
 // a # at the line's start or after a blank or a comma begins a comment that runs to the
 // line's end (a # right after the colon is the key). Throws std::invalid_argument.
-std::vector<TimedKey> parse_key_file_line(std::string_view line);
+std::vector<TimedInput> parse_key_file_line(std::string_view line);
 
 // The largest key file read, standard input too: a press each tick for days.
 constexpr std::uint64_t kMostKeyFileBytes = 256ull * 1024 * 1024;
@@ -23,6 +23,6 @@ constexpr std::uint64_t kMostKeyFileBytes = 256ull * 1024 * 1024;
 // Every press of the file, in the order given; "-" is standard input. Throws
 // std::invalid_argument naming the line of a bad press, or why the file cannot be read
 // (a pipe or a device other than standard input, or more than kMostKeyFileBytes).
-std::vector<TimedKey> read_key_file(const std::string& path);
+std::vector<TimedInput> read_key_file(const std::string& path);
 
 }  // namespace lh

@@ -27,7 +27,7 @@ std::optional<std::uint8_t> modifier_bit(std::string_view name) {
   return std::nullopt;
 }
 
-TimedKey parse_key_press(std::string_view item) {
+TimedInput parse_key_press(std::string_view item) {
   const auto colon = item.find(':');
   if (colon == std::string_view::npos) {
     throw std::invalid_argument("key press " + quoted(item) + " is not TICK[.N]:KEY[+MOD...]");
@@ -75,11 +75,11 @@ TimedKey parse_key_press(std::string_view item) {
     key->shift = static_cast<std::uint8_t>(key->shift | *bit);
     rest.remove_prefix(name.size());
   }
-  return {.tick = *tick, .key = *key, .arrival = static_cast<std::uint32_t>(arrival)};
+  return {.at = {.tick = *tick, .arrival = static_cast<std::uint32_t>(arrival)}, .what = *key};
 }
 
-std::vector<TimedKey> parse_key_list(std::string_view list) {
-  std::vector<TimedKey> keys;
+std::vector<TimedInput> parse_key_list(std::string_view list) {
+  std::vector<TimedInput> keys;
   if (list.empty()) return keys;  // an empty list presses nothing
   while (true) {
     const auto comma = list.find(',');

@@ -9,29 +9,21 @@
 #include <utility>
 #include <vector>
 
-#include "platform/key_traps.h"
+#include "platform/input_moment.h"
 #include "platform/pc_key_names.h"
 
 namespace lh {
 
-// A key press and when it arrives: with the clock's move into its tick (arrival 0),
-// or as the n-th separate arrival within the tick, woken out of an idle and followed
-// by the game's polls (arrival n >= 1).
-struct TimedKey {
-  std::uint64_t tick = 0;  // simulation tick
-  KeyPress key;
-  std::uint32_t arrival = 0;
-};
-
 // The shift-state bit a modifier name stands for (shift, ctrl, alt, numlock, capslock).
 std::optional<std::uint8_t> modifier_bit(std::string_view name);
 
-// One TICK[.N]:KEY[+MOD...] item. Throws std::invalid_argument naming the fault.
-TimedKey parse_key_press(std::string_view item);
+// One TICK[.N]:KEY[+MOD...] item: a key press with the clock's move into its tick, or
+// as the n-th separate arrival within it. Throws std::invalid_argument naming the fault.
+TimedInput parse_key_press(std::string_view item);
 
 // A comma-separated list of items, in the order given; "" is no key at all.
 // Throws std::invalid_argument.
-std::vector<TimedKey> parse_key_list(std::string_view list);
+std::vector<TimedInput> parse_key_list(std::string_view list);
 
 // A key press as written on the command line: its tick and KEY[+MOD...].
 using NamedTimedKey = std::pair<std::uint64_t, std::string>;

@@ -60,7 +60,7 @@ std::string parse_file_name(std::string_view option, std::string_view text) {
   return std::string(text);
 }
 
-std::vector<TimedKey> parse_keys_option(std::string_view text) {
+std::vector<TimedInput> parse_keys_option(std::string_view text) {
   try {
     return parse_key_list(text);
   } catch (const std::invalid_argument& error) {
@@ -87,8 +87,8 @@ void use_demo(const std::string& path, bool ticks_given, CommandLine& result) {
                       "the end)");
     }
     if (!ticks_given) options.ticks = demo.end_tick;
-    options.demo_events = std::move(demo.events);
-    options.inputs.emplace_back("--demo", path);
+    options.inputs = std::move(demo.events);
+    options.input_files.emplace_back("--demo", path);
     if (const std::string warning = cut_short_warning(demo); !warning.empty()) {
       result.warning = error_line("--demo " + path + ": " + warning);
     }
@@ -209,16 +209,16 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
     check_nothing_left(app.remaining());
     SimOptions& options = result.options;
     if (*start) options.start_tick = parse_start_time(start_text);
-    if (*keys) options.keys = parse_keys_option(keys_text);
+    if (*keys) options.inputs = parse_keys_option(keys_text);
     if (*keys_file) {
-      std::vector<TimedKey> from_file =
+      std::vector<TimedInput> from_file =
           read_key_file(parse_file_name("--keys-file", keys_file_text));
-      if (options.keys.empty()) {
-        options.keys = std::move(from_file);
+      if (options.inputs.empty()) {
+        options.inputs = std::move(from_file);
       } else {
-        options.keys.insert(options.keys.end(), from_file.begin(), from_file.end());
+        options.inputs.insert(options.inputs.end(), from_file.begin(), from_file.end());
       }
-      if (keys_file_text != "-") options.inputs.emplace_back("--keys-file", keys_file_text);
+      if (keys_file_text != "-") options.input_files.emplace_back("--keys-file", keys_file_text);
     }
     if (*checkpoint) options.checkpoint = parse_checkpoint(checkpoint_text);
     if (*ticks) options.ticks = parse_tick_limit(ticks_text);

@@ -181,7 +181,7 @@ struct Simulation::Impl final : GameObserver {
     if (trace_file) outputs.emplace_back("--trace", trace_file.get());
     for (const ScreenOutput& screen : screens) outputs.emplace_back("--screen", screen.file.get());
     if (wav_file) outputs.emplace_back("--wav", wav_file.get());
-    for (const auto& [input_option, input_path] : options.inputs) {
+    for (const auto& [input_option, input_path] : options.input_files) {
       const OutputFile input("input file", input_path);
       for (const auto& [output_option, output] : outputs) {
         if (auto error = collision(input_option, input, output_option, *output); !error.empty()) {
@@ -248,19 +248,6 @@ struct Simulation::Impl final : GameObserver {
     }
   }
 
-  // A demo's inputs at their moments. A quit request ends the program as it did in the
-  // session; a pause changes nothing, since the game clock stood still through it.
-  void schedule_demo() {
-    for (const DemoEvent& event : options.demo_events) {
-      if (const auto* key = std::get_if<KeyPress>(&event.what)) {
-        backend.schedule_key(event.at.tick, *key, event.at.arrival);
-      } else if (std::holds_alternative<QuitRequest>(event.what)) {
-        backend.schedule_quit(event.at.tick, event.at.arrival);
-      }
-    }
-    backend.set_quit_action([this] { game.quit_game(); });
-  }
-
   // What is not complete is removed; files already in their place stay.
   void discard_outputs() {
     trace.reset();
@@ -291,14 +278,12 @@ struct Simulation::Impl final : GameObserver {
 };
 
 Simulation::Simulation(SimOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {
-  impl_->backend.reserve_inputs(impl_->options.keys.size() + impl_->options.demo_events.size());
-  for (const TimedKey& timed : impl_->options.keys) {
-    impl_->backend.schedule_key(timed.tick, timed.key, timed.arrival);
-  }
-  impl_->schedule_demo();
-  // The schedule holds the inputs now: their lists would only double the memory.
-  std::vector<TimedKey>().swap(impl_->options.keys);
-  std::vector<DemoEvent>().swap(impl_->options.demo_events);
+  impl_->backend.reserve_inputs(impl_->options.inputs.size());
+  // A quit request (a demo's) ends the program as it did in the session.
+  for (const TimedInput& input : impl_->options.inputs) impl_->backend.schedule(input);
+  impl_->backend.set_quit_action([impl = impl_.get()] { impl->game.quit_game(); });
+  // The schedule holds the inputs now: their list would only double the memory.
+  std::vector<TimedInput>().swap(impl_->options.inputs);
   impl_->backend.set_tick_hook(
       [impl = impl_.get()](std::uint64_t tick) { impl->leaving_tick(tick); });
   impl_->platform.music.set_play_observer([impl = impl_.get()](std::string_view music) {

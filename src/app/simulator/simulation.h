@@ -22,17 +22,16 @@ namespace lh {
 
 struct SimOptions {
   std::uint32_t start_tick = HeadlessBackend::kNoonTick;  // time-of-day tick at tick 0
-  std::vector<TimedKey> keys;                             // arrivals, in the order given
+  std::vector<TimedInput> inputs;  // the keys given, or a demo's inputs, in the order given
   int16 checkpoint = 0;          // checkpoint of the first run (0, 1000, 2000, 3000, 4000)
   std::uint64_t ticks = 100000;  // stop when the clock would advance past this tick
   std::string trace_path;        // JSON Lines trace; "-" is standard output; "" none
   std::vector<std::pair<std::uint64_t, std::string>> screens;  // (tick, .png or .txt file)
   std::string wav_path;                 // speaker output, 48000 Hz 16-bit mono; "" none
   bool sixteen_colour_refused = false;  // the display refuses the 16-colour mode
-  std::vector<DemoEvent> demo_events;   // a demo's inputs, each at its moment
   bool summary = false;                 // print the last run's facts when the run is over
   // The files the run reads, by option ("--demo", path): no output may replace one.
-  std::vector<std::pair<std::string, std::string>> inputs;
+  std::vector<std::pair<std::string, std::string>> input_files;
 };
 
 struct SimResult {

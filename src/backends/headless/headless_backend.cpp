@@ -37,20 +37,12 @@ void HeadlessBackend::idle(const ServicePorts& ports) {
 }
 
 void HeadlessBackend::deliver_until(InputMoment moment, KeyArrivalPort& keys) {
-  const bool quit = schedule_.deliver_until(moment, keys);
+  const auto quit = schedule_.deliver_until(moment, keys);
   if (quit && quit_action_) quit_action_();  // ends the program
 }
 
 bool HeadlessBackend::mode_available(DisplayMode mode) const {
   return mode != DisplayMode::sixteen_colour || !options_.sixteen_colour_refused;
-}
-
-void HeadlessBackend::schedule_key(std::uint64_t tick, const KeyPress& key, std::uint32_t arrival) {
-  schedule_.add_key({tick, arrival}, key);
-}
-
-void HeadlessBackend::schedule_quit(std::uint64_t tick, std::uint32_t arrival) {
-  schedule_.add_quit({tick, arrival});
 }
 
 void HeadlessBackend::set_quit_action(std::function<void()> action) {

@@ -7,11 +7,10 @@
 #include <functional>
 #include <vector>
 
-#include "platform/backend.h"
 #include "backends/live/input_schedule.h"
-#include "platform/key_traps.h"
-#include "platform/pc_timer.h"
 #include "backends/live/synth.h"
+#include "platform/backend.h"
+#include "platform/pc_timer.h"
 
 namespace lh {
 
@@ -44,14 +43,16 @@ class HeadlessBackend final : public Backend {
   void set_sixteen_colour_refused(bool refused) { options_.sixteen_colour_refused = refused; }
   // Simulation tick n, counted from 0.
   std::uint64_t tick() const { return tick_; }
-  // A key press that arrives with the clock's move into `tick` (>= 1), or, for
-  // arrival n >= 1, as the n-th separate arrival within that tick: at the n-th idle
-  // after the move, each followed by the game's polls. Arrivals of one moment come
-  // together, in the order given; those of a tick already gone by come with the next move.
-  void schedule_key(std::uint64_t tick, const KeyPress& key, std::uint32_t arrival = 0);
-  // A quit request (the window closed, a signal) taken at a moment like a key's,
-  // after that moment's keys: runs the quit action, which ends the program.
-  void schedule_quit(std::uint64_t tick, std::uint32_t arrival);
+  // An input at its moment: a key with the clock's move into its tick (>= 1), or, for
+  // arrival n >= 1, as the n-th separate arrival within that tick, at the n-th idle
+  // after the move, each followed by the game's polls. Inputs of one moment come
+  // together, in the order given, a quit request (which runs the quit action and so
+  // ends the program) after that moment's keys; those of a tick already gone by come
+  // with the next move.
+  void schedule(const TimedInput& input) { schedule_.add(input); }
+  void schedule_key(std::uint64_t tick, const KeyPress& key, std::uint32_t arrival = 0) {
+    schedule({{tick, arrival}, key});
+  }
   // Room for `count` more scheduled inputs, for a long list given at once.
   void reserve_inputs(std::size_t count) { schedule_.reserve(count); }
   void set_quit_action(std::function<void()> action);

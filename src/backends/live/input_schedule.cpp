@@ -4,14 +4,15 @@
 
 namespace lh {
 
-void InputSchedule::add_key(InputMoment at, const KeyPress& key) {
-  if (!inputs_.empty() && at < inputs_.back().at) settled_ = false;
-  inputs_.push_back({at, key});  // after those given before it
+InputSchedule::InputSchedule(const std::vector<TimedInput>& inputs) {
+  reserve(inputs.size());
+  for (const TimedInput& input : inputs) add(input);
 }
 
-void InputSchedule::add_quit(InputMoment at) {
-  if (!inputs_.empty() && at < inputs_.back().at) settled_ = false;
-  inputs_.push_back({.at = at, .key = {}, .quit = true});
+void InputSchedule::add(const TimedInput& input) {
+  if (std::holds_alternative<PauseInput>(input.what)) return;
+  if (!inputs_.empty() && input.at < inputs_.back().at) settled_ = false;
+  inputs_.push_back(input);  // after those given before it
 }
 
 void InputSchedule::reserve(std::size_t count) {
@@ -21,7 +22,7 @@ void InputSchedule::reserve(std::size_t count) {
 void InputSchedule::settle() const {
   if (settled_) return;
   std::stable_sort(inputs_.begin() + static_cast<std::ptrdiff_t>(next_), inputs_.end(),
-                   [](const Input& a, const Input& b) { return a.at < b.at; });
+                   [](const TimedInput& a, const TimedInput& b) { return a.at < b.at; });
   settled_ = true;
 }
 
@@ -34,21 +35,20 @@ std::optional<InputMoment> InputSchedule::separate_arrival(std::uint64_t tick,
   return next;
 }
 
-bool InputSchedule::deliver_until(InputMoment limit, KeyArrivalPort& keys) {
-  settle();
-  bool quit = false;
+std::optional<QuitCause> InputSchedule::deliver_until(InputMoment limit, KeyArrivalPort& keys) {
+  std::optional<QuitCause> quit;
   // A key handed over may schedule another (a test's): settled again each time.
   for (; settle(), next_ < inputs_.size() && inputs_[next_].at <= limit;) {
-    const Input input = inputs_[next_++];
-    if (input.quit) {
-      quit = true;
-    } else {
-      keys.key_arrival(input.key);
+    const TimedInput input = inputs_[next_++];
+    if (const auto* key = std::get_if<KeyPress>(&input.what)) {
+      keys.key_arrival(*key);
+    } else if (const auto* cause = std::get_if<QuitCause>(&input.what)) {
+      quit = *cause;
     }
   }
   // All handed over: the memory goes back.
   if (next_ == inputs_.size() && next_ > 0) {
-    std::vector<Input>().swap(inputs_);
+    std::vector<TimedInput>().swap(inputs_);
     next_ = 0;
   }
   return quit;

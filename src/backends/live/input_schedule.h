@@ -1,6 +1,7 @@
 // Inputs given in advance, each due at a moment of the game clock, and handed over as
-// the clock reaches it: the simulator's key lists and quits, and a demo replayed in
-// the window.
+// the clock reaches it: the simulator's key lists and quits, and a demo replayed in a
+// live back end. A pause among them changes nothing: the game clock stood still
+// through it, so the game saw nothing of it.
 #pragma once
 
 #include <cstdint>
@@ -9,16 +10,17 @@
 
 #include "platform/backend.h"
 #include "platform/input_moment.h"
-#include "platform/key_traps.h"
 
 namespace lh {
 
 class InputSchedule {
  public:
+  InputSchedule() = default;
+  // A demo's inputs, as they were recorded: what a replay schedules.
+  explicit InputSchedule(const std::vector<TimedInput>& inputs);
+
   // Inputs of one moment come in the order given.
-  void add_key(InputMoment at, const KeyPress& key);
-  // A quit request (the window closed, a signal), taken after its moment's keys.
-  void add_quit(InputMoment at);
+  void add(const TimedInput& input);
   // Room for `count` more inputs, for a long list given at once.
   void reserve(std::size_t count);
 
@@ -26,23 +28,18 @@ class InputSchedule {
   // when that is what is due first; nothing otherwise.
   std::optional<InputMoment> separate_arrival(std::uint64_t tick, std::uint32_t after) const;
   // Hands every key due up to `limit` (those of moments already gone by too) to the
-  // traps in order; true when a quit request was among what was due.
-  bool deliver_until(InputMoment limit, KeyArrivalPort& keys);
+  // traps in order; the quit request among what was due, if any.
+  std::optional<QuitCause> deliver_until(InputMoment limit, KeyArrivalPort& keys);
 
  private:
-  struct Input {
-    InputMoment at;
-    KeyPress key;
-    bool quit = false;
-  };
   // Puts the inputs not yet handed over in order of their moments, those of one moment
   // in the order given, when some came out of order.
   void settle() const;
 
   // The inputs, a few bytes each: a demo or key list of millions costs no more than its
   // records. Those before next_ are handed over; the rest are in order once settled.
-  mutable std::vector<Input> inputs_;
-  std::size_t next_ = 0;        // the first input not yet handed over
+  mutable std::vector<TimedInput> inputs_;
+  std::size_t next_ = 0;         // the first input not yet handed over
   mutable bool settled_ = true;  // inputs_ from next_ on are in order
 };
 

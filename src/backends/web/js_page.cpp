@@ -29,10 +29,10 @@ EM_JS(int, page_next_event, (char* code, char* key, int text_size, int* flags), 
   if (!event) return 0;
   stringToUTF8(event.code || "", code, text_size);
   stringToUTF8(event.key || "", key, text_size);
-  const names = ["shiftLeft", "shiftRight", "ctrl", "alt", "numLock", "capsLock"];
+  const names = ["shiftLeft", "shiftRight", "ctrl", "alt", "numLock", "capsLock", "repeat"];
   for (let i = 0; i < names.length; ++i) HEAP32[(flags >> 2) + i] = event[names[i]] ? 1 : 0;
   HEAP32[(flags >> 2) + names.length] = event.steps || 0;
-  return ["key", "hidden", "shown", "steps"].indexOf(event.kind) + 1;
+  return ["key", "hidden", "shown", "steps", "quit"].indexOf(event.kind) + 1;
 });
 EM_ASYNC_JS(void, page_wait, (double milliseconds), {
   await Module.page.wait(milliseconds);
@@ -53,6 +53,7 @@ enum Flag : std::size_t {
   kFlagAlt,
   kFlagNumLock,
   kFlagCapsLock,
+  kFlagRepeat,
   kFlagSteps,
 };
 
@@ -84,6 +85,7 @@ std::optional<PageEvent> JsPage::next_event() {
   event.alt = flags[kFlagAlt] != 0;
   event.num_lock = flags[kFlagNumLock] != 0;
   event.caps_lock = flags[kFlagCapsLock] != 0;
+  event.repeat = flags[kFlagRepeat] != 0;
   event.steps = flags[kFlagSteps];
   return event;
 }

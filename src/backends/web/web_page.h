@@ -22,10 +22,12 @@ struct PageEvent {
     hidden,  // the tab was hidden (another tab, minimised)
     shown,   // the tab is visible again
     steps,   // a test lets the clock move on by `steps` ticks
+    quit,    // the page asks the game to end (to start another)
   };
   Kind kind = Kind::key;
   std::string code;  // the key's KeyboardEvent.code and .key, for Kind::key
   std::string key;
+  bool repeat = false;  // the automatic repeat of a held key
   bool shift_left = false;
   bool shift_right = false;
   bool ctrl = false;

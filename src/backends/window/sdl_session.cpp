@@ -67,27 +67,14 @@ int SdlSession::join() {
   return exit_status_;
 }
 
-void SdlSession::set_paused(bool paused) {
-  if (paused == paused_) return;
-  paused_ = paused;
-  if (paused) {
-    backend_->pause();
-  } else {
-    backend_->resume();
-  }
-  video_->show_paused(paused);
+void SdlSession::show_pause(std::optional<bool> changed) {
+  if (!changed) return;
+  paused_ = *changed;
+  video_->show_paused(paused_);
 }
 
 void SdlSession::key_arrival(const KeyPress& key) {
-  if (paused_) {
-    set_paused(false);  // as on the PC: the key that ends a pause goes nowhere else
-    return;
-  }
-  if (behaviour_.replaying) {
-    if (key.scan == kScanEscape) backend_->request_quit(QuitCause::escape);
-    return;
-  }
-  backend_->key_arrival(key);
+  show_pause(backend_->key(key, /*repeat=*/false));
 }
 
 bool SdlSession::handle(const SDL_Event& event, SdlVideo& video, SdlBackend& backend) {
@@ -115,16 +102,11 @@ bool SdlSession::handle(const SDL_Event& event, SdlVideo& video, SdlBackend& bac
         if (event.key.repeat == 0) fullscreen_toggle_pending_ = !fullscreen_toggle_pending_;
         return false;
       }
-      if (paused_) {
-        // A key held down as the game paused repeats: only a new press resumes.
-        if (event.key.repeat == 0) set_paused(false);
-        return false;
-      }
       if (event.key.keysym.scancode == SDL_SCANCODE_PAUSE) {
-        set_paused(true);
+        show_pause(backend.pause());
         return false;
       }
-      if (const auto press = inputs_.keyboard.press_of(event.key.keysym)) key_arrival(*press);
+      show_pause(backend.key(inputs_.keyboard.press_of(event.key.keysym), event.key.repeat != 0));
       return false;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
@@ -140,7 +122,7 @@ bool SdlSession::handle(const SDL_Event& event, SdlVideo& video, SdlBackend& bac
           // window that never had the focus is one SDL replaces as the renderer starts.)
           if (behaviour_.pause_on_focus_loss &&
               (had_focus_ || event.window.event == SDL_WINDOWEVENT_MINIMIZED)) {
-            set_paused(true);
+            show_pause(backend.pause());
           }
           return false;
         case SDL_WINDOWEVENT_EXPOSED:

@@ -54,7 +54,6 @@ class SdlSession final : private KeyArrivalPort {
   // What the window does beside the game's keys.
   struct Behaviour {
     bool pause_on_focus_loss = true;  // minimised or out of focus: the game pauses
-    bool replaying = false;           // a demo plays: the keys are not the game's
   };
   // Main thread: events, keys and presentation until the game thread has finished.
   void run_window(SdlVideo& video, SdlBackend& backend, PictureExchange& pictures,
@@ -65,11 +64,10 @@ class SdlSession final : private KeyArrivalPort {
  private:
   // One event: true when the picture must be drawn again.
   bool handle(const SDL_Event& event, SdlVideo& video, SdlBackend& backend);
-  // Every key for the game, from the keyboard or a controller: it ends a pause (and
-  // goes nowhere else), is dropped while a demo replays (Escape leaves the replay),
-  // and otherwise reaches the back end.
+  // A controller's key: a press like a key's, its repeats not made while paused.
   void key_arrival(const KeyPress& key) override;
-  void set_paused(bool paused);
+  // What the back end said of a report: the window shows a change of the pause.
+  void show_pause(std::optional<bool> changed);
   // How long the window may sleep before a controller's key repeats or the title's
   // note ends; -1: until an event comes.
   int wait_limit_ms(const SdlVideo& video) const;
@@ -83,7 +81,7 @@ class SdlSession final : private KeyArrivalPort {
   SdlVideo* video_ = nullptr;                  // the window, while run_window runs
   SdlBackend* backend_ = nullptr;              // the game's back end, while run_window runs
   Behaviour behaviour_;                        // set by run_window
-  bool paused_ = false;                        // the game was told to pause and not yet to resume
+  bool paused_ = false;                        // the pause the back end last reported
   bool had_focus_ = false;                     // the window has had the keyboard's focus
   int exit_status_ = 0;                        // the game's status, valid once it ended
   std::thread game_thread_;                    // runs the game

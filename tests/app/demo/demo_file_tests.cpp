@@ -25,8 +25,8 @@ Demo sample_demo() {
       {{201, 3}, KeyPress{30, kCapsLock, 'A'}},
       {{300, 0}, KeyPress{26, 0, 129}},  // a layout's u-umlaut
       {{300, 0}, KeyPress{kScanUp, kExtended | kShiftRight, -1}},
-      {{420, 1}, PauseRequest{}},
-      {{420, 2}, QuitRequest{QuitKind::signal}},
+      {{420, 1}, PauseInput{}},
+      {{420, 2}, QuitCause::signal},
   };
   demo.end_tick = 420;
   return demo;
@@ -48,8 +48,8 @@ void expect_same(const Demo& read, const Demo& written) {
       EXPECT_EQ(key->shift, expected.shift);
       EXPECT_EQ(key->character, expected.character);
     }
-    if (const auto* quit = std::get_if<QuitRequest>(&read.events[i].what)) {
-      EXPECT_EQ(*quit, std::get<QuitRequest>(written.events[i].what));
+    if (const auto* quit = std::get_if<QuitCause>(&read.events[i].what)) {
+      EXPECT_EQ(*quit, std::get<QuitCause>(written.events[i].what));
     }
   }
 }
@@ -60,16 +60,16 @@ TEST(DemoFile, ReadsBackWhatItWrote) {
   expect_same(read_demo(text), demo);
   // Written as a session goes, line by line, it is the same file.
   std::string streamed = demo_header_lines(demo);
-  for (const DemoEvent& event : demo.events) streamed += demo_event_line(event);
+  for (const TimedInput& event : demo.events) streamed += demo_event_line(event);
   EXPECT_EQ(streamed + demo_end_line(demo.end_tick), text);
   // A pause before the clock has ever moved (the window out of focus from the start).
   Demo paused_at_once;
-  paused_at_once.events = {{{0, 0}, PauseRequest{}}, {{0, 1}, KeyPress{57, 0, ' '}}};
+  paused_at_once.events = {{{0, 0}, PauseInput{}}, {{0, 1}, KeyPress{57, 0, ' '}}};
   expect_same(read_demo(write_demo(paused_at_once)), paused_at_once);
   // Every kind of quit survives.
-  for (const QuitKind kind : {QuitKind::escape, QuitKind::close, QuitKind::signal}) {
+  for (const QuitCause kind : {QuitCause::escape, QuitCause::close, QuitCause::signal}) {
     Demo quit;
-    quit.events = {{{5, 0}, QuitRequest{kind}}};
+    quit.events = {{{5, 0}, kind}};
     quit.end_tick = 5;
     expect_same(read_demo(write_demo(quit)), quit);
   }
@@ -80,7 +80,7 @@ TEST(DemoFile, TheFormatIsPlainLines) {
   demo.start_tick = 786521;
   demo.events = {{{41, 0}, KeyPress{57, 0, 32}},
                  {{60, 2}, KeyPress{kScanLeft, 0, -1}},
-                 {{70, 1}, QuitRequest{QuitKind::close}}};
+                 {{70, 1}, QuitCause::close}};
   demo.end_tick = 70;
   EXPECT_EQ(write_demo(demo),
             "lunar-hopper-demo 1\n"

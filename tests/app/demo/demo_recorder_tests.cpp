@@ -33,8 +33,8 @@ TEST_F(DemoRecorderTest, WritesEachLineAsItComesToEveryFile) {
   std::string error;
   auto recorder = DemoRecorder::open(files, header, error);
   ASSERT_NE(recorder, nullptr) << error;
-  const DemoEvent key{{41, 0}, KeyPress{57, 0, ' '}};
-  const DemoEvent quit{{90, 1}, QuitRequest{QuitKind::close}};
+  const TimedInput key{{41, 0}, KeyPress{57, 0, ' '}};
+  const TimedInput quit{{90, 1}, QuitCause::close};
   recorder->record(key);
   // What was played so far is in the files already, without its end: a session cut
   // short, should the game stop here.
@@ -48,7 +48,7 @@ TEST_F(DemoRecorderTest, WritesEachLineAsItComesToEveryFile) {
     const Demo demo = read_demo_file(file.string());
     EXPECT_EQ(demo.start_tick, 786521u);
     ASSERT_EQ(demo.events.size(), 2u);
-    EXPECT_EQ(demo.events[1].at, (DemoMoment{90, 1}));
+    EXPECT_EQ(demo.events[1].at, (InputMoment{90, 1}));
     EXPECT_EQ(demo.end_tick, 90u);
   }
 }
@@ -63,7 +63,7 @@ TEST_F(DemoRecorderTest, AFileThatCannotBeWrittenIsNamedAndNothingIsRecorded) {
 }
 
 
-DemoEvent key_at(std::uint64_t tick, std::uint8_t scan) {
+TimedInput key_at(std::uint64_t tick, std::uint8_t scan) {
   return {{tick, 0}, KeyPress{scan, 0, -1}};
 }
 

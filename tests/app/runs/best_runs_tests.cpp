@@ -197,24 +197,21 @@ TEST_F(BestRunsFiles, OnlyARunOfThisGameVersionReplays) {
 // A session of two runs on the simulator, each run's demo cut at its end as the
 // window game keeps it: replayed, each gives back the facts it ended with.
 TEST_F(BestRunsFiles, AKeptDemoReplaysToTheFactsItWasKeptFor) {
-  const std::vector<TimedKey> keys = parse_key_list("40:space,300:y,340:space");
+  const std::vector<TimedInput> keys = parse_key_list("40:space,300:y,340:space");
   Demo session = demo_ending_at(0);
   session.start_tick = HeadlessBackend::kNoonTick;
-  std::vector<DemoEvent> so_far;
   BestRunsFolder best(folder());
   std::vector<RunFacts> ended;
 
   SimOptions options;
   options.ticks = 700;
   Simulation simulation(std::move(options));
-  for (const TimedKey& key : keys) simulation.backend().schedule_key(key.tick, key.key, key.arrival);
+  for (const TimedInput& key : keys) simulation.backend().schedule(key);
   RunWatcher watcher([&] { return simulation.backend().tick(); },
                      [&](const RunFacts& facts) {
                        Demo demo = session;
-                       for (const TimedKey& key : keys) {
-                         if (key.tick <= facts.end_tick) {
-                           demo.events.push_back({{key.tick, key.arrival}, key.key});
-                         }
+                       for (const TimedInput& key : keys) {
+                         if (key.at.tick <= facts.end_tick) demo.events.push_back(key);
                        }
                        demo.end_tick = facts.end_tick;
                        best.keep(facts, demo, "2026-12-30T12:40:05");
@@ -230,7 +227,7 @@ TEST_F(BestRunsFiles, AKeptDemoReplaysToTheFactsItWasKeptFor) {
     const Demo demo = read_demo_file((folder() / run.demo_file).string());
     SimOptions replay;
     replay.start_tick = demo.start_tick;
-    replay.demo_events = demo.events;
+    replay.inputs = demo.events;
     replay.ticks = demo.end_tick;
     const RunFacts facts = Simulation(std::move(replay)).run().last_run;
     EXPECT_EQ(facts.score, run.facts.score);

@@ -51,7 +51,7 @@ TEST(RunWatcher, NotesTheLastRunAsItsFramesShowedIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SimOptions options;
-    options.keys = parse_key_list(c.keys);
+    options.inputs = parse_key_list(c.keys);
     options.ticks = c.ticks;
     Simulation simulation(std::move(options));
     Seen seen;

@@ -96,7 +96,7 @@ TEST(HeadlessBackend, SeparateArrivalsWakeTheIdleWithoutMovingTheClock) {
   backend.schedule_key(1, letter('b'), 1);
   backend.schedule_key(1, letter('B'), 1);
   backend.schedule_key(2, letter('d'));
-  backend.schedule_quit(2, 1);
+  backend.schedule({{2, 1}, QuitCause::close});
   backend.schedule_key(2, letter('e'), 1);  // a moment's keys come before its quit
   std::vector<std::pair<std::uint64_t, std::string>> seen;
   const auto idle_and_read = [&] {

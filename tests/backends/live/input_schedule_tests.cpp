@@ -21,26 +21,29 @@ KeyPress letter(char c) {
 }
 
 TEST(InputSchedule, HandsOverWhatIsDueByMomentThenInGivenOrder) {
-  InputSchedule schedule;
-  schedule.add_key({3, 0}, letter('d'));
-  schedule.add_key({2, 1}, letter('c'));
-  schedule.add_key({2, 0}, letter('a'));
-  schedule.add_quit({2, 0});
-  schedule.add_key({2, 0}, letter('b'));  // after the quit given before it: still a key
+  InputSchedule schedule({
+      {{3, 0}, letter('d')},
+      {{2, 1}, letter('c')},
+      {{2, 0}, letter('a')},
+      {{2, 0}, QuitCause::signal},
+      {{2, 0}, PauseInput{}},  // changes nothing
+      {{2, 0}, letter('b')},   // after the quit given before it: still a key
+  });
   TypedKeys keys;
-  EXPECT_FALSE(schedule.deliver_until({1, 5}, keys));
+  EXPECT_EQ(schedule.deliver_until({1, 5}, keys), std::nullopt);
   EXPECT_EQ(keys.typed, "");
-  EXPECT_TRUE(schedule.deliver_until({2, 0}, keys));  // the limit's own moment included
+  // The limit's own moment included.
+  EXPECT_EQ(schedule.deliver_until({2, 0}, keys), QuitCause::signal);
   EXPECT_EQ(keys.typed, "ab");
-  EXPECT_FALSE(schedule.deliver_until({4, 0}, keys));  // moments gone by come too
+  EXPECT_EQ(schedule.deliver_until({4, 0}, keys), std::nullopt);  // moments gone by come too
   EXPECT_EQ(keys.typed, "abcd");
-  EXPECT_FALSE(schedule.deliver_until({9, 9}, keys));  // each input only once
+  EXPECT_EQ(schedule.deliver_until({9, 9}, keys), std::nullopt);  // each input only once
   EXPECT_EQ(keys.typed, "abcd");
 }
 
 TEST(InputSchedule, ASeparateArrivalIsDueOnlyWithinItsTickAfterTheLastOne) {
   InputSchedule schedule;
-  schedule.add_key({5, 2}, letter('x'));
+  schedule.add({{5, 2}, letter('x')});
   EXPECT_FALSE(schedule.separate_arrival(4, 0));  // another tick
   EXPECT_FALSE(schedule.separate_arrival(5, 2));  // already delivered
   const auto next = schedule.separate_arrival(5, 1);

@@ -277,7 +277,8 @@ TEST_F(WebBackendTest, AHiddenTabPausesUntilAKeyAfterItIsShownAgain) {
   EXPECT_TRUE(services.arrivals.empty());
 }
 
-TEST_F(WebBackendTest, OnTheTestClockTicksComeOnlyWithStepsAndKeysWithTheirTick) {
+// The test clock paces the moves only: keys arrive as everywhere, each on its own.
+TEST_F(WebBackendTest, OnTheTestClockTicksComeOnlyWithSteps) {
   WebBackend backend = make_backend(/*test_clock=*/true);
   page.steps_at(1s, 2);
   page.key_at(2s, "Numpad8", "ArrowUp");
@@ -286,11 +287,14 @@ TEST_F(WebBackendTest, OnTheTestClockTicksComeOnlyWithStepsAndKeysWithTheirTick)
   idle_until(backend, 2);
   EXPECT_EQ(page.waited_for_steps_at, std::vector<std::uint64_t>({0}));
   EXPECT_TRUE(services.arrivals.empty());
-  backend.idle(services.ports());  // the keys wait for the next step, then come together
+  for (const std::uint8_t scan : {kScanUp, kScanRight}) {
+    backend.idle(services.ports());
+    EXPECT_EQ(backend.ticks(), 2u);
+    ASSERT_FALSE(services.arrivals.empty());
+    EXPECT_EQ(services.arrivals.back().scan, scan);
+  }
+  backend.idle(services.ports());
   EXPECT_EQ(backend.ticks(), 3u);
-  ASSERT_EQ(services.arrivals.size(), 2u);
-  EXPECT_EQ(services.arrivals[0].scan, kScanUp);
-  EXPECT_EQ(services.arrivals[1].scan, kScanRight);
   EXPECT_EQ(page.waited_for_steps_at, std::vector<std::uint64_t>({0, 2}));
 }
 

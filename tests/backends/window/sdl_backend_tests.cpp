@@ -20,9 +20,11 @@ const GameClock::Duration kTick{
 
 // Every input the back end reports, with its moment.
 struct Moments final : InputLog {
-  void key(InputMoment at, const KeyPress& key) override { keys.push_back({at, key.scan}); }
-  void quit(InputMoment at, QuitCause cause) override { quits.push_back({at, cause}); }
-  void pause(InputMoment at) override { pauses.push_back(at); }
+  void record(const TimedInput& input) override {
+    if (const auto* key = std::get_if<KeyPress>(&input.what)) keys.push_back({input.at, key->scan});
+    if (const auto* cause = std::get_if<QuitCause>(&input.what)) quits.push_back({input.at, *cause});
+    if (std::holds_alternative<PauseInput>(input.what)) pauses.push_back(input.at);
+  }
   struct Key {
     InputMoment at;
     std::uint8_t scan;
@@ -35,7 +37,7 @@ struct Moments final : InputLog {
 // A back end on a host clock the test moves (never sleeping while a tick is due), at
 // noon, without sound, wired to the real services.
 struct SdlBackendTest : testing::Test {
-  SdlBackendTest() { backend.record_to(moments); }
+  SdlBackendTest() { backend.core().record_to(moments); }
 
   // The host clock reaches the game clock's next tick: the next idle moves the clock.
   void next_tick_comes() { now.store(now.load() + kTick); }
@@ -69,19 +71,22 @@ TEST_F(SdlBackendTest, IdlePublishesTheScreenAndMovesTheClockOnceItsTickHasCome)
 }
 
 // Three presses between two idles of one tick are three wakes of the game, each
-// handed to the traps with the clock where it is; presses that came together are one.
+// handed to the traps with the clock where it is; so are two presses that the window
+// reported before the game looked.
 TEST_F(SdlBackendTest, EachKeyArrivalWakesAnIdleWithoutMovingTheClock) {
   for (std::uint8_t scan : {kScanLeft, kScanLeft, kScanLeft}) {
-    backend.key_arrival(key(scan));
+    backend.key(key(scan), false);
     platform.clock.idle();
     EXPECT_EQ(backend.ticks(), 0u);
   }
-  backend.key_arrival(key(kScanUp));
-  backend.key_arrival(key(kScanDown));
+  backend.key(key(kScanUp), false);
+  backend.key(key(kScanDown), true);
   platform.clock.idle();
+  platform.clock.idle();
+  EXPECT_EQ(backend.ticks(), 0u);
   next_tick_comes();
   platform.clock.idle();
-  backend.key_arrival(key(kScanRight));
+  backend.key(key(kScanRight), false);
   platform.clock.idle();
 
   std::vector<std::tuple<std::uint64_t, std::uint32_t, std::uint8_t>> seen;
@@ -91,7 +96,7 @@ TEST_F(SdlBackendTest, EachKeyArrivalWakesAnIdleWithoutMovingTheClock) {
                       {0, 2, kScanLeft},
                       {0, 3, kScanLeft},
                       {0, 4, kScanUp},
-                      {0, 4, kScanDown},
+                      {0, 5, kScanDown},
                       {1, 1, kScanRight}}));
   std::string typed;
   for (std::string k = platform.traps.poll_key(); !k.empty(); k = platform.traps.poll_key()) {
@@ -118,7 +123,7 @@ TEST_F(SdlBackendTest, EachMoveOfTheClockRunsThirtyTwoPlaybackTicks) {
 // While paused the game clock stands still however long the pause lasts; once
 // resumed, the idle moves it by one tick, as if there had been no pause.
 TEST_F(SdlBackendTest, APauseHoldsTheClockUntilResumed) {
-  backend.pause();
+  EXPECT_EQ(backend.pause(), true);
   std::atomic<bool> idled{false};
   std::thread game([&] {
     platform.clock.idle();
@@ -127,7 +132,8 @@ TEST_F(SdlBackendTest, APauseHoldsTheClockUntilResumed) {
   for (int i = 0; i < 100; ++i) next_tick_comes();  // five seconds of host time
   std::this_thread::sleep_for(120ms);               // the game thread has looked, twice
   EXPECT_FALSE(idled);
-  backend.resume();
+  EXPECT_EQ(backend.key(key(kScanLeft), true), std::nullopt) << "a repeat does not resume";
+  EXPECT_EQ(backend.key(key(kScanUp), false), false);
   // The host clock goes on until the game thread has seen the resume and its tick.
   while (!idled) {
     next_tick_comes();
@@ -142,11 +148,11 @@ TEST_F(SdlBackendTest, APauseHoldsTheClockUntilResumed) {
 
 TEST_F(SdlBackendTest, AQuitRequestRunsTheQuitActionAtTheNextIdleAsASeparateArrival) {
   int quits = 0;
-  backend.set_quit_action([&] {
+  backend.core().set_quit_action([&] {
     ++quits;
     platform.traps.end_program(0);
   });
-  backend.key_arrival(key(kScanUp));
+  backend.key(key(kScanUp), false);
   platform.clock.idle();
   backend.request_quit(QuitCause::signal);
   EXPECT_EQ(quits, 0);  // nothing happens off the game thread
@@ -161,8 +167,9 @@ TEST_F(SdlBackendTest, AQuitRequestRunsTheQuitActionAtTheNextIdleAsASeparateArri
 TEST_F(SdlBackendTest, AReplayHandsOverTheDemosInputsAtTheirMoments) {
   SdlBackend replaying(pictures, [] {}, {.now = [this] { return now.load(); }, .sound = false});
   Platform replayed(replaying);
-  replaying.replay({{{1, 0}, key(kScanUp)}, {{1, 1}, key(kScanDown)}, {{1, 2}, key(kScanLeft)}});
-  replaying.key_arrival(key(kScanRight));
+  replaying.core().replay(InputSchedule(
+      {{{1, 0}, key(kScanUp)}, {{1, 1}, key(kScanDown)}, {{1, 2}, key(kScanLeft)}}));
+  replaying.key(key(kScanRight), false);
   std::vector<std::pair<std::uint64_t, std::string>> typed;  // tick, keys read after the idle
   for (int idle = 0; idle < 4; ++idle) {
     next_tick_comes();

@@ -29,9 +29,10 @@ using namespace std::string_view_literals;
 
 // The keys and pauses the back end records, as the demo file would have them.
 struct Recorded final : InputLog {
-  void key(InputMoment /*at*/, const KeyPress& key) override { keys.push_back(key); }
-  void quit(InputMoment /*at*/, QuitCause /*cause*/) override {}
-  void pause(InputMoment /*at*/) override { ++pauses; }
+  void record(const TimedInput& input) override {
+    if (const auto* key = std::get_if<KeyPress>(&input.what)) keys.push_back(*key);
+    if (std::holds_alternative<PauseInput>(input.what)) ++pauses;
+  }
   std::vector<KeyPress> keys;
   int pauses = 0;
 };
@@ -87,7 +88,7 @@ TEST(SdlSessionGamepad, AControllerPluggedInMidGamePlaysThroughTheBackEndLikeThe
     PictureExchange pictures;
     SdlBackend backend(pictures, session.picture_signal(), {.start_of_day = 12h, .sound = false});
     Recorded recorded;
-    backend.record_to(recorded);
+    backend.core().record_to(recorded);
     Platform platform(backend);
     std::vector<int> delivered;  // game thread only, read after it ended
     platform.traps.define_trap_key(15, "\x00\x01"sv);

@@ -23,7 +23,7 @@ struct StopSignalsTest : testing::Test {
   void SetUp() override {
     for (std::size_t i = 0; i < kStopSignals.size(); ++i)
       sigaction(kStopSignals[i], nullptr, &saved[i]);
-    backend.set_quit_action([this] {
+    backend.core().set_quit_action([this] {
       ++quits;
       platform.traps.end_program(0);
     });
