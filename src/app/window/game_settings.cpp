@@ -116,13 +116,6 @@ constexpr Setting kSettings[] = {
 };
 // clang-format on
 
-const Setting* find_setting(std::string_view Setting::*field, std::string_view name) {
-  for (const Setting& setting : kSettings) {
-    if (!name.empty() && setting.*field == name) return &setting;
-  }
-  return nullptr;
-}
-
 std::string choice_names(const Setting& setting) {
   std::string names;
   for (const SettingChoice& choice : setting.choices) {
@@ -137,12 +130,11 @@ std::span<const Setting> game_settings() {
   return kSettings;
 }
 
-const Setting* setting_of_option(std::string_view option) {
-  return find_setting(&Setting::option, option);
-}
-
 const Setting* setting_of_key(std::string_view key) {
-  return find_setting(&Setting::key, key);
+  for (const Setting& setting : kSettings) {
+    if (!key.empty() && setting.key == key) return &setting;
+  }
+  return nullptr;
 }
 
 void apply_setting(const Setting& setting, std::string_view text, GameSettings& settings) {

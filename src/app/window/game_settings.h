@@ -62,8 +62,7 @@ struct Setting {
 // Every setting of the window game, in the order --help and the config file give them.
 std::span<const Setting> game_settings();
 
-// The setting with this option or config key, if there is one.
-const Setting* setting_of_option(std::string_view option);
+// The setting with this config key, if there is one.
 const Setting* setting_of_key(std::string_view key);
 
 // Puts `text` into the setting it belongs to. Throws std::invalid_argument naming the
