@@ -114,8 +114,7 @@ class Backend {
 
   // An idle point on the game thread: the back end may publish the picture, hand key
   // arrivals to the traps and run the playback ticks that have come, through `ports`
-  // and only here. The headless back end advances its virtual clock by exactly one
-  // tick; the window back end publishes the picture and sleeps until the next tick.
+  // and only here (the model of time: docs/architecture.md).
   virtual void idle(const ServicePorts& ports) = 0;
 
   // Whether the display can show the mode.

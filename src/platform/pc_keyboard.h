@@ -151,6 +151,22 @@ constexpr PcKeyPosition us_key_at(char c) {
   return plain_key(us_key_typing(c).value().scan);
 }
 
+// What the key at `scan` types on the US layout without Shift; '\0' for none.
+constexpr char us_character_at(std::uint8_t scan) {
+  for (const UsKeyRow& row : kUsKeyRows) {
+    if (scan >= row.first_scan && scan < row.first_scan + row.plain.size()) {
+      return row.plain[scan - row.first_scan];
+    }
+  }
+  return '\0';
+}
+
+// The keys of the numeric keypad: its digits and point, its operators and its Enter.
+constexpr bool is_keypad_key(PcKeyPosition key) {
+  if (key.extended) return key.scan == kScanEnter || key.scan == us_key_at('/').scan;
+  return key.scan == kScanKeypadStar || (key.scan >= kScanHome && key.scan <= kScanDelete);
+}
+
 // The shift and lock keys (either Shift, Ctrl or Alt, and the three locks): they change
 // the shift state and never reach the keyboard buffer themselves.
 constexpr bool is_shift_or_lock_key(PcKeyPosition key) {

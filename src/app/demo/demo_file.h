@@ -12,10 +12,8 @@
 //   quit 240.2 escape            or "close", "signal"
 //   end 240                      the last tick of the session
 //
-// Ticks count from 0 at the start. Arrival 0 is the keys that come with the clock's
-// move into the tick; arrival n >= 1 is the n-th separate arrival within that tick,
-// each woken out of an idle without moving the clock and followed by the game's polls.
-// Events are in the order they happened; every line ends with a line feed.
+// The moments are TICK.ARRIVAL of the model of time (docs/architecture.md). Events are
+// in the order they happened; every line ends with a line feed.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
-// A back end with no window and no sound device, on a virtual clock: the clock
-// stands still while the game works and advances by exactly one tick each time the
-// game idles. Used by every test and by the simulator.
+// A back end with no window and no sound device, on a virtual clock that moves at
+// every idle point (the model of time: docs/architecture.md). Used by every test and
+// by the simulator.
 #pragma once
 
 #include <cstdint>
@@ -32,11 +32,8 @@ class HeadlessBackend final : public Backend {
   ~HeadlessBackend() override;
 
   std::uint32_t time_of_day_tick() override;
-  // Advances the clock from tick n - 1 to n: first the 32 playback ticks of that
-  // interval, then the keys scheduled for tick n, in the order they were given.
-  // The tick hook runs first, as the clock leaves tick n - 1. But while a separate
-  // arrival of tick n - 1 is still to come, the idle delivers the next one instead
-  // and the clock stays: an arrival wakes the game without moving the clock.
+  // The next separate arrival of the current tick if one is still to come (the clock
+  // stays); otherwise the tick hook, the clock's move and the new tick's arrival 0.
   void idle(const ServicePorts& ports) override;
   bool mode_available(DisplayMode mode) const override;
 

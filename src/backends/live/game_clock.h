@@ -1,7 +1,5 @@
-// The live game's clock, on the same model of time the simulator runs on: the game
-// clock stands still while the game works and moves on by exactly one tick each time
-// the game idles. A back end that runs in real time paces those idles: before moving
-// the clock it waits until that tick has come on the host's clock. Where the host's
+// The live game's clock (the model of time: docs/architecture.md): it moves on by one
+// tick at an idle point once that tick has come on the host's clock. Where the host's
 // time comes from is injected, so the model is tested without sleeping.
 //
 // Game thread only: a back end that pauses from another thread hands the request over

@@ -61,10 +61,12 @@ void LiveCore::idle(const ServicePorts& ports) {
   if (!clock_.paused()) host_.sound_from_now(ports.playback);
   for (;;) {
     host_.gather();
+    if (take_steps(ports)) return;
+    // A quit once the keys reported before it have arrived.
     if (const std::uint8_t quit = quit_.exchange(0); quit != 0) {
       quit_now(static_cast<QuitCause>(quit - 1));
     }
-    if (take_steps(ports) || take_scheduled(ports)) return;
+    if (take_scheduled(ports)) return;
     const GameClock::Duration until_tick =
         clock_.paused() ? GameClock::kForever : host_.until_next_tick(clock_);
     if (until_tick == GameClock::Duration::zero()) break;

@@ -62,8 +62,8 @@ class LiveCore {
   std::optional<bool> key(const std::optional<KeyPress>& press, bool repeat);
   // The Pause key, or the game out of sight (focus lost, tab hidden).
   std::optional<bool> pause();
-  // Any thread, a signal handler too (a lock-free store only): the game quits at its
-  // next idle point, as a separate arrival after the keys before it.
+  // Any thread, a signal handler too (a lock-free store only): the game quits at an
+  // idle point once the keys reported before it have arrived, as an arrival of its own.
   void request_quit(QuitCause cause);
 
   // Set before the game starts. What a quit request runs on the game thread: the

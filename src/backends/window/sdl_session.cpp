@@ -30,6 +30,12 @@ int milliseconds_until(Clock::time_point deadline, Clock::time_point now) {
 
 }  // namespace
 
+std::optional<bool> report_key(const SDL_KeyboardEvent& event, const KeyboardMap& keyboard,
+                               SdlBackend& backend) {
+  if (event.keysym.scancode == SDL_SCANCODE_PAUSE) return backend.pause();
+  return backend.key(keyboard.press_of(event.keysym), event.repeat != 0);
+}
+
 SdlSession::SdlSession() : wake_event_(SDL_RegisterEvents(1)) {}
 
 SdlSession::~SdlSession() {
@@ -102,11 +108,7 @@ bool SdlSession::handle(const SDL_Event& event, SdlVideo& video, SdlBackend& bac
         if (event.key.repeat == 0) fullscreen_toggle_pending_ = !fullscreen_toggle_pending_;
         return false;
       }
-      if (event.key.keysym.scancode == SDL_SCANCODE_PAUSE) {
-        show_pause(backend.pause());
-        return false;
-      }
-      show_pause(backend.key(inputs_.keyboard.press_of(event.key.keysym), event.key.repeat != 0));
+      show_pause(report_key(event.key, inputs_.keyboard, backend));
       return false;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {

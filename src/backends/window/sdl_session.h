@@ -21,6 +21,12 @@
 
 namespace lh {
 
+// A key going down or repeating, as the window reports it to the back end (Print
+// Screen and the full-screen keys are the window's own and never come here): the Pause
+// key pauses, every other key goes with its repeat flag. The pause state when it changed.
+std::optional<bool> report_key(const SDL_KeyboardEvent& event, const KeyboardMap& keyboard,
+                               SdlBackend& backend);
+
 class SdlSession final : private KeyArrivalPort {
  public:
   // Registers the session's own events; call after the window opened.
