@@ -5,12 +5,19 @@
 // chosen or dropped on the page is handed back to be replayed.
 class Demos {
   static storageKey = "lunar-hopper.last-session";
+  // The browser's storage is slow to open and to write: the page waits this long after
+  // a line before it saves, and saves at once when the session ends or the page goes.
+  static saveDelayMs = 500;
 
   constructor(onReplay) {
     this.onReplay = onReplay;  // called with a demo file's text
     this.lines = [];           // the session being recorded
+    this.saveTimer = 0;        // a save is due
     this.download = document.getElementById("download-demo");
-    this.download.disabled = this.last() === null;
+    // Whether there is a last session to download: asked once the game has started.
+    setTimeout(() => { if (this.last() !== null) this.download.disabled = false; },
+               Demos.saveDelayMs);
+    window.addEventListener("pagehide", () => this.save());
     this.download.addEventListener("click", () => this.downloadLast());
     const chooser = document.getElementById("replay-file");
     chooser.addEventListener("change", () => {
@@ -31,12 +38,15 @@ class Demos {
   startSession() {
     this.lines = [];
   }
-  record(line) {
-    this.lines.push(line);
-    this.save();
+  record(lines) {
+    this.lines.push(lines);
+    if (!this.saveTimer) this.saveTimer = setTimeout(() => this.save(), Demos.saveDelayMs);
   }
 
   save() {
+    clearTimeout(this.saveTimer);
+    this.saveTimer = 0;
+    if (this.lines.length === 0) return;
     try {
       localStorage.setItem(Demos.storageKey, this.lines.join(""));
       this.download.disabled = false;
@@ -54,6 +64,7 @@ class Demos {
   }
 
   downloadLast() {
+    this.save();
     const text = this.last();
     if (text === null) return;
     const link = document.createElement("a");

@@ -48,9 +48,9 @@
   const state = { paused: false, ended: null, waitingAt: null, stepWaiters: [], replaying: false };
   const kTickMs = 1000 * 65536 / 1193182;  // the PC timer's tick
 
-  // The pads' clock: real time, or on the test clock the time of the tick that the
-  // keys pressed now come with, so that a held key repeats at ticks a test can know.
-  const padNow = () => params.has("test-clock") ? (state.waitingAt + 1) * kTickMs
+  // The pads' clock: real time, or on the test clock the game clock's, so that a held
+  // key repeats at ticks a test can know.
+  const padNow = () => params.has("test-clock") ? state.waitingAt * kTickMs
                                                 : performance.now();
   const keyRepeat = new KeyRepeat((name, repeat = false) =>
     arrive({ kind: "key", repeat, ...kPadKeys[name] }));
@@ -118,8 +118,11 @@
       if (!muted) speaker.play(at, samples, now);
     },
     // The lines of the session's demo file, as the game writes them.
-    record(line) {
-      if (!state.replaying) demos.record(line);
+    record(lines) {
+      if (!state.replaying) demos.record(lines);
+    },
+    demoRefused(reason) {
+      showFailure(`This demo cannot be replayed: ${reason}`);
     },
     nextEvent() {
       const event = events.shift();
@@ -156,6 +159,7 @@
     },
     ended(status) {
       state.ended = status;
+      demos.save();  // the session's end line is kept at once
       events.length = 0;  // what came meanwhile goes nowhere
       keysWaiting = 0;
       speaker.silence();

@@ -1,8 +1,9 @@
 "use strict";
 // The touch pad and the gamepads steer exactly as the simulator does with the same
 // keys: the d-pad's arrows are the keypad's (the steering traps), a held key repeats at
-// the keyboard's typematic rate. On the test clock the pads' clock is the game's, so a
-// held key's repeats come at ticks known in advance.
+// the keyboard's typematic rate. On the test clock the pads' clock is the game's and a
+// key arrives at once, the clock where it stands (the simulator's TICK.1), so a held
+// key's repeats come at ticks known in advance.
 const { describe, test } = require("node:test");
 const assert = require("node:assert/strict");
 const { isFirefox, simulatorRun, useBrowserAndSite } = require("./browser.js");
@@ -12,28 +13,28 @@ const kTickMs = 1000 * 65536 / 1193182;
 const kRepeatDelayMs = 500;    // the PC keyboard's default typematic delay
 const kRepeatPeriodMs = 91.74; // and period (10.9 a second)
 
-// The ticks at which a key held from `from` (its press's tick) until `until` (the tick
-// at whose start it is let go) arrives: the press and every repeat due before the
-// release.
-function heldTicks(from, until) {
+// The simulator's keys for `name` held from tick `from` (its press) until tick `until`
+// (its release): the press and every repeat due before the release, each at the first
+// tick at or after its time.
+function heldKeys(name, from, until) {
   const ticks = [from];
   for (let n = 0; ; ++n) {
     const tick = Math.ceil((from * kTickMs + kRepeatDelayMs + n * kRepeatPeriodMs) / kTickMs);
-    if (tick >= until) return ticks;
+    if (tick >= until) return ticks.map((at) => `${at}.1:${name}`);
     ticks.push(tick);
   }
 }
 
 // Steps the game one tick at a time (a held key repeats only where the game waits),
-// running each action while the game waits just before its tick, so that what it
-// presses comes with that tick; takes the screen as the clock leaves each tick of `look`.
+// running each action while the game waits at its tick; takes the screen as the clock
+// leaves each tick of `look`.
 async function playTickByTick(page, actions, look) {
   const last = Math.max(...look, ...actions.map((action) => action.tick));
   const screens = {};
   for (let tick = 0; tick <= last; ++tick) {
     await stepTo(page, tick);
     if (look.includes(tick)) screens[tick] = await screenText(page);
-    for (const action of actions.filter((a) => a.tick - 1 === tick)) await action.run();
+    for (const action of actions.filter((a) => a.tick === tick)) await action.run();
   }
   return screens;
 }
@@ -45,9 +46,11 @@ describe("the pads", { timeout: 240000 }, () => {
     const start = "12:00:00";
     const { page, errors } = await openGame(shared.browser, shared.site.url, start);
     await page.setViewport({ width: 390, height: 844, ...(isFirefox ? {} : { hasTouch: true }) });
-    // A first touch on a screen the page did not know as a touch screen shows the pad.
+    // A first touch on a screen the page did not know as a touch screen shows the pad
+    // and starts the sound.
     await page.touchscreen.tap(195, 100);
     await page.waitForFunction(() => !document.getElementById("dpad").hidden);
+    await page.waitForFunction(() => window.lunarHopper.speaker.running, { timeout: 10000 });
     const centre = (selector) => page.$eval(selector, (button) => {
       const box = button.getBoundingClientRect();
       return [box.x + box.width / 2, box.y + box.height / 2];
@@ -68,8 +71,7 @@ describe("the pads", { timeout: 240000 }, () => {
       { tick: 90, run: tap("[data-key=right]") },
       { tick: 91, run: tap("[data-key=up]") },
     ];
-    const keys = ["40:space", ...heldTicks(60, 74).map((tick) => `${tick}:left`), "74:down",
-                  "90:right", "91:up"];
+    const keys = ["40.1:space", ...heldKeys("left", 60, 74), "74.1:down", "90.1:right", "91.1:up"];
     assert.ok(keys.length > 6, "the held left repeats");
     const look = [50, 65, 72, 76, 85, 95];
     const expected = simulatorRun({ start, keys, ticks: look });
@@ -126,8 +128,7 @@ describe("the pads", { timeout: 240000 }, () => {
       { tick: 85, run: set(() => { window.standInPad.axes[1] = 0.8; }) },  // down
       { tick: 86, run: set(() => { window.standInPad.axes[1] = 0; }) },
     ];
-    const keys = ["30:space", ...heldTicks(55, 72).map((tick) => `${tick}:left`), "80:right",
-                  "85:down"];
+    const keys = ["30.1:space", ...heldKeys("left", 55, 72), "80.1:right", "85.1:down"];
     const look = [40, 52, 60, 70, 78, 84, 95];
     const expected = simulatorRun({ start, keys, ticks: look });
     const screens = await playTickByTick(page, actions, look);

@@ -9,7 +9,7 @@ const os = require("node:os");
 const path = require("node:path");
 const { isFirefox, launchBrowser, serveSite, simulatorRun, siteDir, useBrowserAndSite } =
     require("./browser.js");
-const { openGame, play, pressKey, stepTo } = require("./game_page.js");
+const { openGame, play, pressKey, simKeys, stepTo } = require("./game_page.js");
 
 const noticeText = (page) => page.$eval("#notice", (notice) => notice.hidden ? "" : notice.innerText);
 
@@ -24,9 +24,9 @@ describe("the page", { timeout: 240000 }, () => {
       name: "N at the closing box",
       // The first flight of 12:00:00 flown into a mine by the keypad, then N at the box.
       script: [
-        { tick: 40, press: "Space" }, { tick: 60, press: "Numpad4" },
-        { tick: 61, press: "Numpad4" }, { tick: 75, press: "Numpad6" },
-        { tick: 90, press: "Numpad2" }, { tick: 110, press: "Numpad8" },
+        { tick: 40, press: "Space", sim: "space" }, { tick: 60, press: "Numpad4", sim: "left" },
+        { tick: 61, press: "Numpad4", sim: "left" }, { tick: 75, press: "Numpad6", sim: "right" },
+        { tick: 90, press: "Numpad2", sim: "down" }, { tick: 110, press: "Numpad8", sim: "up" },
         { tick: 340, press: "KeyN" },
       ],
       endsBy: 345,
@@ -37,8 +37,8 @@ describe("the page", { timeout: 240000 }, () => {
       const start = "12:00:00";
       const { page, errors } = await openGame(shared.browser, shared.site.url, start);
       if (name.startsWith("N")) {
-        const sim = simulatorRun({ start, keys: ["40:space", "60:left", "61:left", "75:right",
-                                                 "90:down", "110:up"], ticks: [335] });
+        const sim = simulatorRun({ start, keys: simKeys(script.filter((step) => step.sim)),
+                                   ticks: [335] });
         assert.ok(sim.moments.box < 335, "the run is at the closing box before N");
       }
       await play(page, script, [endsBy]);
@@ -47,8 +47,9 @@ describe("the page", { timeout: 240000 }, () => {
       await page.click("#play-again");
       await page.waitForFunction(() => window.lunarHopper.state.waitingAt !== null);
       assert.equal(await noticeText(page), "", "the notice has gone");
-      const screens = await play(page, [{ tick: 15, press: "Space" }], [10, 30]);
-      const expected = simulatorRun({ start, keys: ["15:space"], ticks: [10, 30] });
+      const again = [{ tick: 15, press: "Space", sim: "space" }];
+      const screens = await play(page, again, [10, 30]);
+      const expected = simulatorRun({ start, keys: simKeys(again), ticks: [10, 30] });
       assert.equal(screens[10], expected.screens[10], "the title again");
       assert.equal(screens[30], expected.screens[30], "and a new flight");
       assert.deepEqual(errors, []);
@@ -89,6 +90,19 @@ describe("the page", { timeout: 240000 }, () => {
     await pressKey(page, "Escape");
     await page.evaluate(() => window.lunarHopper.step(1));
     await page.waitForFunction(() => window.lunarHopper.state.ended === 0);
+    await page.close();
+  });
+
+  test("leaving the window pauses the game until the next key", async () => {
+    const { page } = await openGame(shared.browser, shared.site.url);
+    await stepTo(page, 20);
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent("blur")));
+    await page.waitForFunction(() => window.lunarHopper.state.paused);
+    await page.evaluate(() => { window.lunarHopper.step(10); });
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    assert.equal(await page.evaluate(() => window.lunarHopper.ticks()), 20, "the clock stands");
+    await pressKey(page, "KeyY");
+    await page.waitForFunction(() => !window.lunarHopper.state.paused);
     await page.close();
   });
 
@@ -217,8 +231,9 @@ describe("the page", { timeout: 240000 }, () => {
     await page.reload();
     await page.waitForFunction(() => window.lunarHopper && window.lunarHopper.state.waitingAt !== null,
                                { timeout: 20000 });
-    const screens = await play(page, [{ tick: 20, press: "Space" }], [30]);
-    assert.equal(screens[30], simulatorRun({ start, keys: ["20:space"], ticks: [30] }).screens[30]);
+    const script = [{ tick: 20, press: "Space", sim: "space" }];
+    const screens = await play(page, script, [30]);
+    assert.equal(screens[30], simulatorRun({ start, keys: simKeys(script), ticks: [30] }).screens[30]);
     await page.close();
   });
 });

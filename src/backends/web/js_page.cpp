@@ -43,6 +43,10 @@ EM_JS(double, page_start_of_day_ms, (), { return Module.page.startOfDayMilliseco
 EM_JS(int, page_test_clock, (), { return Module.page.testClock ? 1 : 0; });
 EM_JS(int, page_arrows_as_keypad, (), { return Module.page.arrowsAsKeypad ? 1 : 0; });
 EM_JS(void, page_ended, (int status), { Module.page.ended(status); });
+EM_JS(void, page_record, (const char* lines), { Module.page.record(UTF8ToString(lines)); });
+EM_JS(void, page_demo_refused, (const char* reason), {
+  Module.page.demoRefused(UTF8ToString(reason));
+});
 // clang-format on
 
 // Where page_next_event puts each flag.
@@ -118,6 +122,14 @@ bool JsPage::arrows_as_keypad() {
 
 void JsPage::ended(int status) {
   page_ended(status);
+}
+
+void JsPage::record(const std::string& lines) {
+  page_record(lines.c_str());
+}
+
+void JsPage::demo_refused(const std::string& reason) {
+  page_demo_refused(reason.c_str());
 }
 
 }  // namespace lh

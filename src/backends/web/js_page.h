@@ -4,6 +4,8 @@
 // game's own blocking waits stay as they are.
 #pragma once
 
+#include <string>
+
 #include "backends/web/web_page.h"
 
 namespace lh {
@@ -27,6 +29,10 @@ class JsPage final : public WebPage {
   static bool arrows_as_keypad();
   // The game has ended with this exit status: the page says so.
   static void ended(int status);
+  // Lines of the session's demo file, for the page to keep as the last session.
+  static void record(const std::string& lines);
+  // A demo the page was given cannot be replayed, for this reason (one line).
+  static void demo_refused(const std::string& reason);
 };
 
 }  // namespace lh
