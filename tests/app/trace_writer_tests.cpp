@@ -1,6 +1,7 @@
 // The trace's exact text: number and string forms, the records' keys and their order.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -34,6 +35,33 @@ TEST(TraceFormat, SinglesHaveNineSignificantDigits) {
     RecordBuffer out;
     append_single(out, c.value);
     EXPECT_EQ(out.text(), c.text);
+  }
+}
+
+// Scores and clock deadlines take a quicker path than the general formatter; it must
+// give the same text: a sweep through every binade of that path, and the singles on
+// both sides of each power of ten, where rounding carries into another digit.
+TEST(TraceFormat, SinglesFromOneToTheBillionsAreWrittenAsToCharsWritesThem) {
+  std::vector<single> values;
+  for (std::uint32_t bits = std::bit_cast<std::uint32_t>(0.5f);
+       bits < std::bit_cast<std::uint32_t>(4e9f); bits += 1009)
+    values.push_back(std::bit_cast<single>(bits));
+  for (single power = 1; power <= 1e10f; power *= 10) {
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(power);
+    for (std::uint32_t near = bits - 40; near <= bits + 40; ++near)
+      values.push_back(std::bit_cast<single>(near));
+  }
+  for (const single value : values) {
+    for (const single signed_value : {value, -value}) {
+      char expected[40];
+      const char* expected_end = std::to_chars(expected, expected + sizeof expected, signed_value,
+                                               std::chars_format::general, 9)
+                                     .ptr;
+      RecordBuffer out;
+      append_single(out, signed_value);
+      ASSERT_EQ(out.text(),
+                std::string_view(expected, static_cast<std::size_t>(expected_end - expected)));
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #include "app/simulator/trace_writer.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -11,22 +12,6 @@ namespace {
 
 constexpr int kSingleDigits = 9;  // significant digits that identify every single
 constexpr std::string_view kHexDigits = "0123456789abcdef";
-
-// "00", "01", ... "99": two digits at a time.
-constexpr std::array<char, 200> make_digit_pairs() {
-  std::array<char, 200> pairs{};
-  for (std::size_t n = 0; n < 100; ++n) {
-    pairs[2 * n] = static_cast<char>('0' + n / 10);
-    pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
-  }
-  return pairs;
-}
-constexpr std::array<char, 200> kDigitPairs = make_digit_pairs();  // see make_digit_pairs
-
-char* write_pair(char* out, unsigned n) {
-  std::memcpy(out, &kDigitPairs[2 * n], 2);
-  return out + 2;
-}
 
 // Bytes a JSON string holds as they stand: printable ASCII but the quote and backslash.
 constexpr std::array<bool, 256> make_plain_bytes() {
@@ -130,31 +115,59 @@ std::string_view event_name(GameEvent event) {
   return "unknown";
 }
 
-char* write_int16(char* out, int16 value) {
-  unsigned v = static_cast<unsigned>(value);
-  if (value < 0) {
-    *out++ = '-';
-    v = 0u - v;  // the magnitude, 32768 included
+namespace {
+
+constexpr std::uint64_t kPowersOfTen[] = {1,       10,       100,       1000,      10000,
+                                          100000,  1000000,  10000000,  100000000, 1000000000};
+
+// The common case of append_single, a value of magnitude 1 to 10^9 (the scores, the
+// clock's deadlines), without the general formatter: the single is m * 2^-s exactly,
+// so its nine significant digits are m * 10^f >> s rounded half to even, as the general
+// formatter rounds them. Returns nullptr for any other value, or when the rounding
+// carries into a tenth digit.
+char* write_single_fast(char* out, single value) {
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const int biased_exponent = static_cast<int>(bits >> 23 & 0xff);
+  if (biased_exponent < 127 || biased_exponent > 156) return nullptr;  // |v| < 1 or >= 2^30
+  const std::uint64_t mantissa = (bits & 0x7fffff) | 0x800000;
+  const int shift = 150 - biased_exponent;  // v = mantissa * 2^-shift
+  if (bits >> 31) *out++ = '-';
+  if (shift <= 0) {
+    const std::uint64_t whole = mantissa << -shift;
+    if (whole >= kPowersOfTen[9]) return nullptr;
+    return std::to_chars(out, out + kIntegerRoom, whole).ptr;
   }
-  if (v < 10) {
-    *out++ = static_cast<char>('0' + v);
-    return out;
-  }
-  if (v < 100) return write_pair(out, v);
-  if (v < 1000) {
-    *out++ = static_cast<char>('0' + v / 100);
-    return write_pair(out, v % 100);
-  }
-  if (v >= 10000) {
-    *out++ = static_cast<char>('0' + v / 10000);
-    v %= 10000;
-  }
-  return write_pair(write_pair(out, v / 100), v % 100);
+  const std::uint64_t whole = mantissa >> shift;
+  int whole_digits = 1;
+  while (whole >= kPowersOfTen[whole_digits]) ++whole_digits;
+  const int fraction_digits = kSingleDigits - whole_digits;
+  const std::uint64_t scaled = mantissa * kPowersOfTen[fraction_digits];
+  std::uint64_t digits = scaled >> shift;
+  const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+  if (rest > half || (rest == half && (digits & 1) != 0)) ++digits;
+  if (digits >= kPowersOfTen[kSingleDigits]) return nullptr;
+  const std::uint64_t unit = kPowersOfTen[fraction_digits];
+  out = std::to_chars(out, out + kIntegerRoom, digits / unit).ptr;
+  std::uint64_t fraction = digits % unit;
+  if (fraction == 0) return out;
+  int length = fraction_digits;
+  while (fraction % 10 == 0) fraction /= 10, --length;  // no trailing zeros
+  *out++ = '.';
+  for (int i = length - 1; i >= 0; --i, fraction /= 10)
+    out[i] = static_cast<char>('0' + fraction % 10);
+  return out + length;
 }
+
+}  // namespace
 
 void append_single(RecordBuffer& out, single value) {
   if (!std::isfinite(value)) {
     out.put_literal("null");  // JSON has no infinities; the game's values are always finite
+    return;
+  }
+  if (char* const end = write_single_fast(out.room(kSingleRoom), value)) {
+    out.wrote(end);
     return;
   }
   char* const digits = out.room(kSingleRoom);

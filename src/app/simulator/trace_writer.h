@@ -2,8 +2,10 @@
 // hand so that the same run always gives the same bytes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "app/simulator/record_buffer.h"
@@ -19,10 +21,51 @@ std::string_view event_name(GameEvent event);
 // single), shortest form: 0.0166999996, 43200, 1.00000002e-05.
 void append_single(RecordBuffer& out, single value);
 
+namespace trace_digits {
+
+// "00", "01", ... "99": two digits at a time.
+constexpr std::array<char, 200> make_digit_pairs() {
+  std::array<char, 200> pairs{};
+  for (std::size_t n = 0; n < 100; ++n) {
+    pairs[2 * n] = static_cast<char>('0' + n / 10);
+    pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
+  }
+  return pairs;
+}
+inline constexpr std::array<char, 200> kDigitPairs = make_digit_pairs();  // see make_digit_pairs
+
+inline char* write_pair(char* out, unsigned n) {
+  std::memcpy(out, &kDigitPairs[2 * n], 2);
+  return out + 2;
+}
+
+}  // namespace trace_digits
+
 // A 16-bit integer in decimal, exactly as std::to_chars writes it (at most six
 // characters, "-32768"), from a table of digit pairs: most of a frame record's numbers
-// are star positions. Returns the end of what it wrote.
-char* write_int16(char* out, int16 value);
+// are star positions. Returns the end of what it wrote. Inline: a frame
+// record writes about 150 of them.
+inline char* write_int16(char* out, int16 value) {
+  unsigned v = static_cast<unsigned>(value);
+  if (value < 0) {
+    *out++ = '-';
+    v = 0u - v;  // the magnitude, 32768 included
+  }
+  if (v < 10) {
+    *out++ = static_cast<char>('0' + v);
+    return out;
+  }
+  if (v < 100) return trace_digits::write_pair(out, v);
+  if (v < 1000) {
+    *out++ = static_cast<char>('0' + v / 100);
+    return trace_digits::write_pair(out, v % 100);
+  }
+  if (v >= 10000) {
+    *out++ = static_cast<char>('0' + v / 10000);
+    v %= 10000;
+  }
+  return trace_digits::write_pair(trace_digits::write_pair(out, v / 100), v % 100);
+}
 
 // A byte string as a JSON string, each byte b standing for the character U+00bb:
 // printable ASCII as it is (with \" and \\), every other byte as \u00bb.
