@@ -83,12 +83,12 @@ std::optional<PageEvent> JsPage::next_event() {
   event.kind = static_cast<PageEvent::Kind>(kind - 1);
   event.code = code.data();
   event.key = key.data();
-  event.shift_left = flags[kFlagShiftLeft] != 0;
-  event.shift_right = flags[kFlagShiftRight] != 0;
-  event.ctrl = flags[kFlagCtrl] != 0;
-  event.alt = flags[kFlagAlt] != 0;
-  event.num_lock = flags[kFlagNumLock] != 0;
-  event.caps_lock = flags[kFlagCapsLock] != 0;
+  event.shift = {.shift_left = flags[kFlagShiftLeft] != 0,
+                 .shift_right = flags[kFlagShiftRight] != 0,
+                 .ctrl = flags[kFlagCtrl] != 0,
+                 .alt = flags[kFlagAlt] != 0,
+                 .num_lock = flags[kFlagNumLock] != 0,
+                 .caps_lock = flags[kFlagCapsLock] != 0};
   event.repeat = flags[kFlagRepeat] != 0;
   event.steps = flags[kFlagSteps];
   return event;

@@ -36,12 +36,7 @@ std::optional<char32_t> single_code_point(std::string_view text) {
 }  // namespace
 
 std::optional<KeyPress> pc_key_press(const WebKeyEvent& event, bool arrows_as_keypad) {
-  const std::uint8_t shift = pc_shift_byte({.shift_left = event.shift_left,
-                                            .shift_right = event.shift_right,
-                                            .ctrl = event.ctrl,
-                                            .alt = event.alt,
-                                            .num_lock = event.num_lock,
-                                            .caps_lock = event.caps_lock});
+  const std::uint8_t shift = pc_shift_byte(event.shift);
   // KeyboardEvent.key is the layout's character with Shift and Caps Lock applied.
   return pc_key_press(pc_key_of_code(event.code), shift, single_code_point(event.key),
                       arrows_as_keypad);

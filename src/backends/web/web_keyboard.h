@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "backends/live/key_press.h"
 #include "platform/key_traps.h"
 
 namespace lh {
@@ -16,12 +17,8 @@ namespace lh {
 struct WebKeyEvent {
   std::string_view code;    // KeyboardEvent.code: the physical key
   std::string_view key;     // KeyboardEvent.key: the layout's character, or a key name
-  bool shift_left = false;  // which Shift keys are down (either gives the Shift bits)
-  bool shift_right = false;
-  bool ctrl = false;
-  bool alt = false;
-  bool num_lock = false;   // getModifierState("NumLock")
-  bool caps_lock = false;  // getModifierState("CapsLock")
+  // Which Shift keys are down, Ctrl, Alt, and getModifierState's Num and Caps Lock.
+  HostShiftState shift{};
 };
 
 // The key press the game sees; nothing for the shift and lock keys themselves, which

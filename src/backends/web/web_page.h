@@ -28,17 +28,10 @@ struct PageEvent {
   std::string code;  // the key's KeyboardEvent.code and .key, for Kind::key
   std::string key;
   bool repeat = false;  // the automatic repeat of a held key
-  bool shift_left = false;
-  bool shift_right = false;
-  bool ctrl = false;
-  bool alt = false;
-  bool num_lock = false;
-  bool caps_lock = false;
+  HostShiftState shift{};  // the shift and lock keys with it
   int steps = 0;
 
-  WebKeyEvent key_event() const {
-    return {code, key, shift_left, shift_right, ctrl, alt, num_lock, caps_lock};
-  }
+  WebKeyEvent key_event() const { return {code, key, shift}; }
 };
 
 class WebPage {

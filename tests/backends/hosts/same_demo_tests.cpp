@@ -155,7 +155,7 @@ class Page final : public WebPage {
     PageEvent event;
     event.code = code;
     event.key = key;
-    event.shift_left = shift_left;
+    event.shift.shift_left = shift_left;
     event.repeat = repeat;
     events.push_back(event);
   }
