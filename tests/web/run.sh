@@ -18,6 +18,13 @@ for browser in ${LH_BROWSERS:-chromium firefox}; do
     start_sound_server pulseaudio "$scratch/sound"
   fi
   for tests in *.test.js; do
-    LH_BROWSER=$browser node --test "$tests"
+    # realtime.test.js plays against the browser's wall clock and its audio thread,
+    # which a busy machine can delay (seen in Firefox about one run in five): it gets
+    # one more run, said plainly; every other file is on the test clock and runs once.
+    if ! LH_BROWSER=$browser node --test "$tests"; then
+      [ "$tests" = realtime.test.js ] || exit 1
+      echo "== $tests failed in $browser on the wall clock: running it once more"
+      LH_BROWSER=$browser node --test "$tests"
+    fi
   done
 done
