@@ -88,12 +88,43 @@ TEST(TraceFormat, EachByteIsTheCharacterOfItsCode) {
       {"\n\r\t\x1b", R"("\u000a\u000d\u0009\u001b")"},
       {"\x7f\x80\xb2\xff", R"("\u007f\u0080\u00b2\u00ff")"},
       {"A\001BC\"D\\", R"("A\u0001BC\"D\\")"},  // runs of plain bytes between the others
+      // Long plain stretches are checked eight bytes at a time: each kind of escaped
+      // byte at each place of such a stretch.
+      {"0123456789abcdef\x1fXYZ", R"("0123456789abcdef\u001fXYZ")"},
+      {"01234567\x7f", R"("01234567\u007f")"},
+      {"0123456\"89", R"("0123456\"89")"},
+      {"\\1234567 ~!", R"("\\1234567 ~!")"},
+      {"0123\xe0"
+       "567",
+       R"("0123\u00e0567")"},
+      {"01234567 ~}|{`_^]", R"("01234567 ~}|{`_^]")"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
     RecordBuffer out;
     append_json_bytes(out, c.bytes);
     EXPECT_EQ(out.text(), c.json);
+  }
+}
+
+TEST(TraceFormat, EveryByteAtEveryPlaceOfALongStringIsEscapedAlone) {
+  for (int code = 0; code < 256; ++code) {
+    const auto b = static_cast<unsigned char>(code);
+    const bool plain = b >= 0x20 && b < 0x7f && b != '"' && b != '\\';
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "\\u%04x", code);
+    const std::string escaped = plain                   ? std::string(1, static_cast<char>(b))
+                                : b == '"' || b == '\\' ? std::string{'\\', static_cast<char>(b)}
+                                                        : hex;
+    for (std::size_t place = 0; place < 20; ++place) {
+      std::string bytes(20, 'a');
+      bytes[place] = static_cast<char>(b);
+      RecordBuffer out;
+      append_json_bytes(out, bytes);
+      ASSERT_EQ(out.text(),
+                '"' + std::string(place, 'a') + escaped + std::string(19 - place, 'a') + '"')
+          << code << " at " << place;
+    }
   }
 }
 

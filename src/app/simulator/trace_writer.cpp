@@ -21,6 +21,17 @@ constexpr std::array<bool, 256> make_plain_bytes() {
 }
 constexpr std::array<bool, 256> kPlainBytes = make_plain_bytes();  // see make_plain_bytes
 
+// Whether any of eight bytes must be escaped: below 0x20, 0x7f or above, the quote or
+// the backslash. Lets append_json_bytes copy a plain stretch eight bytes at a time.
+bool any_escaped(std::uint64_t eight) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+  const auto has_zero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+  const std::uint64_t below_space = (eight - kOnes * 0x20) & ~eight & kHighs;
+  return ((below_space | (eight & kHighs) | has_zero(eight ^ (kOnes * 0x7f)) |
+           has_zero(eight ^ (kOnes * '"')) | has_zero(eight ^ (kOnes * '\\'))) != 0);
+}
+
 constexpr std::size_t kIntegerRoom = 24;  // the widest 64-bit integer with its sign
 constexpr std::size_t kSingleRoom = 32;   // "-1.17549435e-38" and more to spare
 
@@ -117,8 +128,8 @@ std::string_view event_name(GameEvent event) {
 
 namespace {
 
-constexpr std::uint64_t kPowersOfTen[] = {1,       10,       100,       1000,      10000,
-                                          100000,  1000000,  10000000,  100000000, 1000000000};
+constexpr std::uint64_t kPowersOfTen[] = {1,      10,      100,      1000,      10000,
+                                          100000, 1000000, 10000000, 100000000, 1000000000};
 
 // The common case of append_single, a value of magnitude 1 to 10^9 (the scores, the
 // clock's deadlines), without the general formatter: the single is m * 2^-s exactly,
@@ -184,6 +195,10 @@ void append_json_bytes(RecordBuffer& out, std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     // A run of bytes that stand as they are is copied at once: most strings are one.
     std::size_t end = i;
+    for (std::uint64_t eight; end + 8 <= bytes.size(); end += 8) {
+      std::memcpy(&eight, bytes.data() + end, 8);
+      if (any_escaped(eight)) break;
+    }
     while (end < bytes.size() && kPlainBytes[static_cast<unsigned char>(bytes[end])]) ++end;
     std::memcpy(p, bytes.data() + i, end - i);
     p += end - i;
