@@ -33,7 +33,7 @@ declare -A may=(
 declare -A may_file=(
   [app/game_main.cpp]="platform backends/live backends/window game stages presentation app app/files app/demo app/image app/runs app/window"
   [app/sim_main.cpp]="app app/runs app/simulator"
-  [app/web_main.cpp]="platform backends/live backends/web game stages presentation app app/files app/demo"
+  [app/web_main.cpp]="platform backends/live backends/web game stages presentation app app/files app/demo app/runs"
 )
 
 bad=0

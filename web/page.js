@@ -65,6 +65,7 @@
     requestAnimationFrame(frame);
   }
   const demos = new Demos((text) => restart(text));
+  const bestRuns = new BestRuns((text) => restart(text));
 
   function arrive(event) {
     if (state.ended !== null) return;  // no game takes them any more
@@ -117,6 +118,7 @@
     play(at, samples, now) {
       if (!muted) speaker.play(at, samples, now);
     },
+    bestRuns,
     // The lines of the session's demo file, as the game writes them.
     record(lines) {
       if (!state.replaying) demos.record(lines);
@@ -338,6 +340,7 @@
   createLunarHopper({ page })
     .then((instance) => {
       module = instance;
+      bestRuns.show(module);
       run("");
     })
     .catch((error) => {

@@ -7,24 +7,19 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <system_error>
 
-#include "app/files/input_file.h"
-#include "app/files/whole_file.h"
 #include "platform/text_values.h"
 
 namespace lh {
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr std::string_view kListHeader = "lunar-hopper-best-runs 1";
-constexpr std::size_t kLargestList = 64 * 1024;  // ten lines of well under 200 bytes each
 constexpr std::size_t kRunFields = 9;
 constexpr std::string_view kDemoPrefix = "best-run-";
 constexpr std::string_view kDemoSuffix = ".demo";
-constexpr int kNameAttempts = 10;  // runs that ended in the same second of the same tick
 constexpr std::string_view kDateForm = "0000-00-00T00:00:00";  // 0 stands for a digit
 
 std::vector<std::string_view> fields_of(std::string_view line) {
@@ -47,11 +42,29 @@ struct LineFault {
   throw LineFault{line, what};
 }
 
+// A single as from_chars reads it. The page's library has no from_chars for floating
+// point: there strtof reads it, given only the characters a score is written with so
+// that it takes no blanks, signs in front or hexadecimal.
+bool single_of(std::string_view text, single& value) {
+#ifdef __EMSCRIPTEN__
+  if (text.empty() || text.find_first_not_of("0123456789.eE+-") != std::string_view::npos ||
+      (std::isdigit(static_cast<unsigned char>(text[0])) == 0 && text[0] != '.')) {
+    return false;
+  }
+  const std::string copy(text);
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtof(copy.c_str(), &end);
+  return errno == 0 && end == copy.c_str() + copy.size();
+#else
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc{} && end == text.data() + text.size();
+#endif
+}
+
 single score_of(std::string_view text, std::size_t line) {
   single value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) ||
-      value < 0) {
+  if (!single_of(text, value) || !std::isfinite(value) || value < 0) {
     refuse(line, lh::quoted(text) + " is not a score");
   }
   return value;
@@ -176,7 +189,7 @@ std::optional<std::size_t> rank_of_score(const std::vector<BestRun>& runs, singl
   return index + 1;
 }
 
-std::string best_runs_listing(const std::vector<BestRun>& runs, const fs::path& folder) {
+std::string best_runs_listing(const std::vector<BestRun>& runs, const std::filesystem::path& folder) {
   if (runs.empty()) return "No best runs kept yet in " + folder.string() + ".\n";
   std::string text = "Best runs kept in " + folder.string() + ":\n";
   text += "rank        score  distance  ending  date                 demo\n";
@@ -197,70 +210,21 @@ std::string best_runs_listing(const std::vector<BestRun>& runs, const fs::path& 
   return text;
 }
 
-std::vector<BestRun> BestRunsFolder::list() const {
-  try {
-    return read_best_runs(read_input_file(list_path().string(), kLargestList));
-  } catch (const InputFileError& error) {
-    if (error.error_number() == ENOENT) return {};  // none kept yet
-    throw BestRunsError("cannot read " + list_path().string() + ": " + error.what());
-  } catch (const BestRunsError& error) {
-    throw BestRunsError(list_path().string() + ": " + error.what());
-  }
-}
-
-std::optional<std::size_t> BestRunsFolder::keep(const RunFacts& facts, const Demo& demo,
-                                                const std::string& date) {
-  std::vector<BestRun> runs = list();
-  const std::optional<std::size_t> rank = rank_of_score(runs, facts.score);
+std::optional<PlacedRun> place_best_run(std::vector<BestRun>& runs, const BestRun& run) {
+  const std::optional<std::size_t> rank = rank_of_score(runs, run.facts.score);
   if (!rank) return std::nullopt;
-
-  std::error_code made;
-  fs::create_directories(folder_, made);
-  BestRun run{facts, date, demo.game_version, {}};
-  const std::string base =
-      std::string(kDemoPrefix) + compact_date(date) + "-" + std::to_string(facts.end_tick);
-  const std::string demo_text = write_demo(demo);
-  for (int attempt = 1; run.demo_file.empty(); ++attempt) {
-    const std::string name =
-        base + (attempt == 1 ? "" : "-" + std::to_string(attempt)) + std::string(kDemoSuffix);
-    const std::string error = write_whole_file(folder_ / name, demo_text, false);
-    if (error == "exists" && attempt < kNameAttempts) continue;
-    if (!error.empty()) throw BestRunsError("cannot write " + (folder_ / name).string() + ": " + error);
-    run.demo_file = name;
-  }
-
   runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(*rank - 1), run);
-  std::optional<BestRun> dropped;
+  PlacedRun placed{*rank, std::nullopt};
   if (runs.size() > kBestRunsKept) {
-    dropped = runs.back();
+    placed.dropped = runs.back();
     runs.pop_back();
   }
-  if (const std::string error = write_whole_file(list_path(), write_best_runs(runs), true);
-      !error.empty()) {
-    std::error_code ignored;
-    fs::remove(folder_ / run.demo_file, ignored);
-    throw BestRunsError("cannot write " + list_path().string() + ": " + error);
-  }
-  if (dropped) {
-    std::error_code ignored;  // a demo left over is only a file no list names
-    fs::remove(folder_ / dropped->demo_file, ignored);
-  }
-  return rank;
+  return placed;
 }
 
-fs::path BestRunsFolder::replayable_demo(std::size_t rank) const {
-  const std::vector<BestRun> runs = list();
-  if (rank < 1 || rank > runs.size()) {
-    throw BestRunsError("there is no best run " + std::to_string(rank) + ": " +
-                        std::to_string(runs.size()) + " kept in " + folder_.string());
-  }
-  const BestRun& run = runs[rank - 1];
-  if (!run.replayable()) {
-    throw BestRunsError("best run " + std::to_string(rank) + " was recorded by game version " +
-                        lh::quoted(run.game_version) + "; this is version " +
-                        lh::quoted(game_version()) + ": it cannot be replayed");
-  }
-  return folder_ / run.demo_file;
+std::string best_run_demo_name(std::string_view date, std::uint64_t end_tick, int attempt) {
+  return std::string(kDemoPrefix) + compact_date(date) + "-" + std::to_string(end_tick) +
+         (attempt == 1 ? "" : "-" + std::to_string(attempt)) + std::string(kDemoSuffix);
 }
 
 std::string local_date_time(std::time_t moment) {

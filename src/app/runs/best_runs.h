@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -29,6 +30,8 @@
 namespace lh {
 
 constexpr std::size_t kBestRunsKept = 10;
+// Tries at a free demo name: runs that ended in the same second of the same tick.
+constexpr int kBestRunNameAttempts = 10;
 
 struct BestRun {
   RunFacts facts;
@@ -53,6 +56,18 @@ std::vector<BestRun> read_best_runs(std::string_view text);
 // Where a run of this score would rank among these (1 is the best), if among the ten
 // kept: below every run of the same score already kept, which came first.
 std::optional<std::size_t> rank_of_score(const std::vector<BestRun>& runs, single score);
+
+// Puts a run among these at the rank its score earns, if among the ten. Gives the
+// rank (1 is the best) and the run that fell off the end, if one did.
+struct PlacedRun {
+  std::size_t rank = 0;
+  std::optional<BestRun> dropped;
+};
+std::optional<PlacedRun> place_best_run(std::vector<BestRun>& runs, const BestRun& run);
+
+// The name a run's demo is kept under: best-run-20261230-124005-223.demo for the run
+// that ended at that date in tick 223; a second try at the same name adds "-2", and so on.
+std::string best_run_demo_name(std::string_view date, std::uint64_t end_tick, int attempt);
 
 // The list --best prints: rank, score, distance, ending, date, and the demo; a run
 // another game version recorded is marked as not replayable.

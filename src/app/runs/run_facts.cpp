@@ -2,6 +2,8 @@
 
 #include <array>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace lh {
@@ -35,8 +37,17 @@ bool ending_from_name(std::string_view name, RunEnding& ending) {
 
 std::string score_text(single score) {
   std::array<char, 32> digits{};
+#ifdef __EMSCRIPTEN__
+  // The page's library has no to_chars for floating point: the fewest significant
+  // digits that read back as the same single, in printf's shortest form.
+  for (int precision = 1;; ++precision) {
+    std::snprintf(digits.data(), digits.size(), "%.*g", precision, static_cast<double>(score));
+    if (precision >= 9 || std::strtof(digits.data(), nullptr) == score) return digits.data();
+  }
+#else
   const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), score);
   return {digits.data(), written.ptr};
+#endif
 }
 
 std::string facts_json(const RunFacts& facts, std::uint64_t ticks) {

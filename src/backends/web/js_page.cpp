@@ -47,6 +47,20 @@ EM_JS(void, page_record, (const char* lines), { Module.page.record(UTF8ToString(
 EM_JS(void, page_demo_refused, (const char* reason), {
   Module.page.demoRefused(UTF8ToString(reason));
 });
+// The page's list of best runs in the list file's format ("" when none is kept yet):
+// its size in UTF-8, then the text itself.
+EM_JS(int, page_best_runs_size, (), { return lengthBytesUTF8(Module.page.bestRuns.list()) + 1; });
+EM_JS(void, page_best_runs_copy, (char* text, int size), {
+  stringToUTF8(Module.page.bestRuns.list(), text, size);
+});
+EM_JS(int, page_has_best_run_demo, (const char* name), {
+  return Module.page.bestRuns.hasDemo(UTF8ToString(name)) ? 1 : 0;
+});
+EM_JS(void, page_keep_best_run, (const char* list, const char* name, const char* demo,
+                                 const char* dropped), {
+  Module.page.bestRuns.keep(UTF8ToString(list), UTF8ToString(name), UTF8ToString(demo),
+                            UTF8ToString(dropped));
+});
 // clang-format on
 
 // Where page_next_event puts each flag.
@@ -130,6 +144,22 @@ void JsPage::record(const std::string& lines) {
 
 void JsPage::demo_refused(const std::string& reason) {
   page_demo_refused(reason.c_str());
+}
+
+std::string JsPage::best_runs() {
+  std::string text(static_cast<std::size_t>(page_best_runs_size()), '\0');
+  page_best_runs_copy(text.data(), static_cast<int>(text.size()));
+  text.resize(text.find('\0'));
+  return text;
+}
+
+bool JsPage::has_best_run_demo(const std::string& name) {
+  return page_has_best_run_demo(name.c_str()) != 0;
+}
+
+void JsPage::keep_best_run(const std::string& list, const std::string& name,
+                           const std::string& demo, const std::string& dropped) {
+  page_keep_best_run(list.c_str(), name.c_str(), demo.c_str(), dropped.c_str());
 }
 
 }  // namespace lh

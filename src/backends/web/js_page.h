@@ -31,6 +31,13 @@ class JsPage final : public WebPage {
   static void ended(int status);
   // Lines of the session's demo file, for the page to keep as the last session.
   static void record(const std::string& lines);
+  // The best runs the page keeps in the browser's storage: the list, in the list
+  // file's format ("" when none is kept yet), and whether a demo of this name is kept.
+  static std::string best_runs();
+  static bool has_best_run_demo(const std::string& name);
+  // Keeps the list and a new run's demo; the demo named `dropped` (if not "") goes.
+  static void keep_best_run(const std::string& list, const std::string& name,
+                            const std::string& demo, const std::string& dropped);
   // A demo the page was given cannot be replayed, for this reason (one line).
   static void demo_refused(const std::string& reason);
 };
