@@ -11,6 +11,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -214,9 +215,8 @@ int run_game(const lh::GameSettings& settings) {
   backend.core().set_quit_action([&game] { game.quit_game(); });
 
   if (replayed) {
-    backend.core().replay(lh::InputSchedule(replayed->events));
-    // The schedule holds them now: the demo's own list would only double the memory.
-    std::vector<lh::TimedInput>().swap(replayed->events);
+    // The schedule takes the demo's list over: a long demo is held once.
+    backend.core().replay(lh::InputSchedule(std::move(replayed->events)));
   } else {
     header.start_tick = backend.start_tick();
     recorder = open_recorder(settings.record_file, header, error);

@@ -13,6 +13,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/demo/demo_file.h"
@@ -110,7 +111,7 @@ EMSCRIPTEN_KEEPALIVE int lh_web_run(const char* demo) {
   runs.watch(game.state());
   backend.core().set_quit_action([&game] { game.quit_game(); });
   if (replayed) {
-    backend.core().replay(lh::InputSchedule(replayed->events));
+    backend.core().replay(lh::InputSchedule(std::move(replayed->events)));
   } else {
     header.start_tick = backend.time_of_day_tick();
     lh::JsPage::record(lh::demo_header_lines(header));

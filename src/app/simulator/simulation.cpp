@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <stdexcept>
 
 #include "app/runs/run_watcher.h"
@@ -278,12 +279,11 @@ struct Simulation::Impl final : GameObserver {
 };
 
 Simulation::Simulation(SimOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {
-  impl_->backend.reserve_inputs(impl_->options.inputs.size());
+  // The schedule takes the list over: a long demo or key file is held once.
+  impl_->backend.schedule_all(std::move(impl_->options.inputs));
+  impl_->options.inputs.clear();
   // A quit request (a demo's) ends the program as it did in the session.
-  for (const TimedInput& input : impl_->options.inputs) impl_->backend.schedule(input);
   impl_->backend.set_quit_action([impl = impl_.get()] { impl->game.quit_game(); });
-  // The schedule holds the inputs now: their list would only double the memory.
-  std::vector<TimedInput>().swap(impl_->options.inputs);
   impl_->backend.set_tick_hook(
       [impl = impl_.get()](std::uint64_t tick) { impl->leaving_tick(tick); });
   impl_->platform.music.set_play_observer([impl = impl_.get()](std::string_view music) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "backends/live/input_schedule.h"
@@ -50,8 +51,9 @@ class HeadlessBackend final : public Backend {
   void schedule_key(std::uint64_t tick, const KeyPress& key, std::uint32_t arrival = 0) {
     schedule({{tick, arrival}, key});
   }
-  // Room for `count` more scheduled inputs, for a long list given at once.
-  void reserve_inputs(std::size_t count) { schedule_.reserve(count); }
+  // A whole list of inputs, given before any other is scheduled: taken over, not
+  // copied, so a demo or key file of millions is held once.
+  void schedule_all(std::vector<TimedInput> inputs) { schedule_ = InputSchedule(std::move(inputs)); }
   void set_quit_action(std::function<void()> action);
   // Runs as the clock is about to leave tick n (before anything of tick n + 1);
   // it may throw to stop the simulation.

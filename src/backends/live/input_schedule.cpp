@@ -1,12 +1,17 @@
 #include "backends/live/input_schedule.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace lh {
 
-InputSchedule::InputSchedule(const std::vector<TimedInput>& inputs) {
-  reserve(inputs.size());
-  for (const TimedInput& input : inputs) add(input);
+InputSchedule::InputSchedule(std::vector<TimedInput> inputs) : inputs_(std::move(inputs)) {
+  // A pause is no input the game sees: the clock stood still through it.
+  std::erase_if(inputs_, [](const TimedInput& input) {
+    return std::holds_alternative<PauseInput>(input.what);
+  });
+  settled_ = std::is_sorted(inputs_.begin(), inputs_.end(),
+                            [](const TimedInput& a, const TimedInput& b) { return a.at < b.at; });
 }
 
 void InputSchedule::add(const TimedInput& input) {

@@ -16,8 +16,9 @@ namespace lh {
 class InputSchedule {
  public:
   InputSchedule() = default;
-  // A demo's inputs, as they were recorded: what a replay schedules.
-  explicit InputSchedule(const std::vector<TimedInput>& inputs);
+  // A demo's inputs, as they were recorded: what a replay schedules. The list is taken
+  // over, not copied, so a long demo is held once.
+  explicit InputSchedule(std::vector<TimedInput> inputs);
 
   // Inputs of one moment come in the order given.
   void add(const TimedInput& input);
