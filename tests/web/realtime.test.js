@@ -11,11 +11,19 @@ const { pressKey } = require("./game_page.js");
 const kTickMs = 1000 * 65536 / 1193182;  // the PC timer's tick, about 54.9 ms
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// The ship's column on the screen's read-back, or null while none is shown.
+// The ship's column on the screen's read-back. Between frames a star may be drawn in
+// the ship's cell (the game erases the stars before it reads a cell back; the page's
+// read-back does not), and then the cell reads as no character: read again a tick
+// later, for as long as the slowest star takes to cross a cell, before saying there is
+// no ship (null).
 async function shipColumn(page) {
-  const text = await page.evaluate(() => window.lunarHopper.screenText());
-  const row = text.split("\n").slice(0, 24).find((line) => line.includes("V"));
-  return row === undefined ? null : row.indexOf("V") + 1;
+  for (let tries = 0; tries < 10; ++tries) {
+    const text = await page.evaluate(() => window.lunarHopper.screenText());
+    const row = text.split("\n").slice(0, 24).find((line) => line.includes("V"));
+    if (row !== undefined) return row.indexOf("V") + 1;
+    await sleep(kTickMs);
+  }
+  return null;
 }
 
 describe("the game on the browser's clock", { timeout: 120000 }, () => {
@@ -83,13 +91,15 @@ describe("the game on the browser's clock", { timeout: 120000 }, () => {
   test("Pause stops the clock and the sound until the next key", async () => {
     // The sound came on with the first key press.
     await page.waitForFunction(() => window.lunarHopper.speaker.running, { timeout: 10000 });
+    // Read while the stars still move: a star frozen in the ship's cell by the pause
+    // would hide it for the whole pause. No key is pressed, so the ship stays there.
+    const column = await shipColumn(page);
     await pressKey(page, "Pause");
     const paused = await page.evaluate(() => window.lunarHopper.ticks());
     await sleep(500);
     assert.equal(await page.evaluate(() => window.lunarHopper.ticks()), paused);
     assert.equal(await page.title(), "Lunar Hopper (paused)");
     assert.equal(await page.evaluate(() => window.lunarHopper.speaker.context.state), "suspended");
-    const column = await shipColumn(page);
     await pressKey(page, "Numpad6");  // resumes; the ship does not move for it
     await sleep(6 * kTickMs);
     assert.ok(await page.evaluate(() => window.lunarHopper.ticks()) >= paused + 4);
