@@ -67,9 +67,14 @@ describe("the game on the browser's clock", { timeout: 120000 }, () => {
     const played = wholeTones(expected);
     const same = (a, b) => a.end - a.start === b.end - b.start &&
         expected.subarray(b.start, b.end).every((s, i) => s === captured.samples[a.start + i]);
-    const at = played.findIndex((tone) => same(heard[0], tone));
-    assert.ok(at >= 0, `the first whole note heard (${heard[0].end - heard[0].start} samples) is ` +
-              `one the simulator plays (${played.map((tone) => tone.end - tone.start)})`);
+    // The tune repeats its notes, so the first one heard may match several of the
+    // simulator's: the place that counts is one where every note heard matches.
+    const starts = played.flatMap((tone, index) => (same(heard[0], tone) ? [index] : []));
+    assert.ok(starts.length > 0, `the first whole note heard (${heard[0].end - heard[0].start} ` +
+              `samples) is one the simulator plays (${played.map((tone) => tone.end - tone.start)})`);
+    const at = starts.find((start) => heard.every((tone, n) => start + n < played.length &&
+                                                                same(tone, played[start + n])))
+        ?? starts[0];
     for (const [n, tone] of heard.entries()) {
       assert.ok(same(tone, played[at + n]), `note ${n + 1} of those heard`);
     }

@@ -18,16 +18,14 @@ for browser in ${LH_BROWSERS:-chromium firefox}; do
     start_sound_server pulseaudio "$scratch/sound"
   fi
   for tests in *.test.js; do
-    # realtime.test.js plays against the browser's wall clock and its audio thread:
-    # in Firefox its sample-exact check of the title tune misses a note in about one
-    # run in three (a known fault of the page's sound there, not yet found). It gets
-    # up to two more runs, each said plainly; every other file is on the test clock
-    # and runs once.
+    # realtime.test.js plays against the browser's wall clock and its audio thread,
+    # which a busy machine can delay: it gets one more run, said plainly. Every other
+    # file is on the test clock and runs once.
     runs=1
     until LH_BROWSER=$browser node --test "$tests"; do
-      [ "$tests" = realtime.test.js ] && [ $runs -lt 3 ] || exit 1
+      [ "$tests" = realtime.test.js ] && [ $runs -lt 2 ] || exit 1
       runs=$((runs + 1))
-      echo "== $tests failed in $browser on the wall clock: run $runs of at most 3"
+      echo "== $tests failed in $browser on the wall clock: run $runs of at most 2"
     done
   done
 done
