@@ -1,6 +1,11 @@
 // The best runs of one state folder: the list and the demos as files, each written
 // whole. Apart from the ranking and the formats (best_runs.cpp), which the page shares.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "app/files/input_file.h"
@@ -13,6 +18,31 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kLargestList = 64 * 1024;  // ten lines of well under 200 bytes each
+
+// Holds the state folder to this game alone while it reads, changes and writes the list:
+// two games ending runs at once would otherwise each write the list they read, the last
+// one losing the other's run and leaving its demo in the folder with no entry. The lock
+// is on the folder itself, so it leaves no file behind, and it goes with the process if
+// the game dies holding it.
+class FolderLock {
+ public:
+  explicit FolderLock(const fs::path& folder)
+      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ < 0) throw BestRunsError("cannot open " + folder.string() + ": " + std::strerror(errno));
+    while (::flock(fd_, LOCK_EX) != 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      ::close(fd_);
+      throw BestRunsError("cannot lock " + folder.string() + ": " + std::strerror(error));
+    }
+  }
+  ~FolderLock() { ::close(fd_); }  // closing lets the lock go
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_;
+};
 
 }  // namespace
 
@@ -29,11 +59,13 @@ std::vector<BestRun> BestRunsFolder::list() const {
 
 std::optional<std::size_t> BestRunsFolder::keep(const RunFacts& facts, const Demo& demo,
                                                 const std::string& date) {
-  std::vector<BestRun> runs = list();
-  if (!rank_of_score(runs, facts.score)) return std::nullopt;
+  if (!rank_of_score(list(), facts.score)) return std::nullopt;  // most runs: no lock needed
 
   std::error_code made;
   fs::create_directories(folder_, made);
+  const FolderLock lock(folder_);
+  std::vector<BestRun> runs = list();  // again: another game may have changed it meanwhile
+  if (!rank_of_score(runs, facts.score)) return std::nullopt;
   BestRun run{facts, date, demo.game_version, {}};
   const std::string demo_text = write_demo(demo);
   for (int attempt = 1; run.demo_file.empty(); ++attempt) {

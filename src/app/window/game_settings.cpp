@@ -70,9 +70,10 @@ constexpr SettingChoice kScalings[] = {
 
 constexpr SettingChoice kRenderers[] = {
     {"auto", static_cast<int>(RendererChoice::automatic),
-     "SDL's GL renderer on a graphics card, its software one where GL would run in software"},
-    {"software", static_cast<int>(RendererChoice::software), "always the software one"},
-    {"gl", static_cast<int>(RendererChoice::gl), "always the GL one"},
+     "OpenGL on a graphics card, the processor where OpenGL would run in software"},
+    {"software", static_cast<int>(RendererChoice::software),
+     "always the processor: the game scales the picture into the window's pixels"},
+    {"gl", static_cast<int>(RendererChoice::gl), "always OpenGL"},
 };
 
 using Kind = SettingKind;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/runs/run_watcher.h"
@@ -154,6 +155,37 @@ TEST_F(BestRunsFiles, KeepsTheTenBestAndTheirDemosOnly) {
   RunFacts worse;
   worse.score = 20;  // as good as the tenth, which came first
   EXPECT_EQ(best.keep(worse, demo_ending_at(1), "2026-12-30T12:40:05"), std::nullopt);
+  EXPECT_EQ(names(), files);
+}
+
+// Two games ending runs at the same time, each with a folder object of its own (as two
+// processes have): every run that ranks is in the list, and every demo left in the
+// folder is one the list names.
+TEST_F(BestRunsFiles, TwoGamesKeepingAtOnceLoseNoRunAndLeaveNoStrayDemo) {
+  constexpr int kRunsEach = 30;
+  auto game = [this](int first_tick) {
+    BestRunsFolder best(folder());
+    for (int i = 0; i < kRunsEach; ++i) {
+      RunFacts facts;
+      facts.score = static_cast<single>(1 + i);  // each run better than the last
+      facts.end_tick = static_cast<std::uint64_t>(first_tick + i);
+      best.keep(facts, demo_ending_at(facts.end_tick), "2026-12-30T12:40:05");
+    }
+  };
+  std::thread other(game, 1000);
+  game(2000);
+  other.join();
+
+  const std::vector<BestRun> runs = BestRunsFolder(folder()).list();
+  std::vector<single> kept;
+  std::vector<std::string> files{"best-runs.txt"};
+  for (const BestRun& run : runs) {
+    kept.push_back(run.facts.score);
+    files.push_back(run.demo_file);
+  }
+  // The five best scores of each game, in pairs.
+  EXPECT_EQ(kept, (std::vector<single>{30, 30, 29, 29, 28, 28, 27, 27, 26, 26}));
+  std::sort(files.begin(), files.end());
   EXPECT_EQ(names(), files);
 }
 
