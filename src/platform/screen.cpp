@@ -71,6 +71,7 @@ void Screen::set_mode(int16 mode, int16 colour_switch, int16 draw_page, int16 sh
   if (mode != mode_) {
     // A real switch: everything black, the palette back to the mode's own, cursor home.
     mode_ = mode;
+    top_attribute_ = mode == kModeFourColour ? kTopFourAttribute : kTopSixteenAttribute;
     width_ = kGraphicsColumns;
     reset_palette();
     blank_screen();
@@ -153,15 +154,33 @@ void Screen::set_colour(int16 colour) {
   colour_ = colour;
 }
 
-void Screen::set_window_top(int top) {
-  constexpr std::size_t kTextRowBytes = std::size_t{kScreenWidth} * kCellSize;
-  window_top_ = top;
-  for (int row = 0; row < kWindowLastRow; ++row) {
-    const int stored_row = row + top < kWindowLastRow ? row + top : row + top - kWindowLastRow;
-    text_row_start_[static_cast<std::size_t>(row)] =
-        static_cast<std::size_t>(stored_row) * kTextRowBytes;
+namespace {
+
+// Where each text row begins in the raster, for each of the 24 turns of the ring: a
+// scroll copies one line of this table instead of working the starts out again.
+using RowStarts = std::array<std::uint32_t, Screen::kRows>;
+constexpr std::array<RowStarts, Screen::kWindowLastRow> make_ring_row_starts() {
+  constexpr std::uint32_t kTextRowBytes = std::uint32_t{kScreenWidth} * Screen::kCellSize;
+  std::array<RowStarts, Screen::kWindowLastRow> starts{};
+  for (int top = 0; top < Screen::kWindowLastRow; ++top) {
+    for (int row = 0; row < Screen::kWindowLastRow; ++row) {
+      const int stored_row = (row + top) % Screen::kWindowLastRow;
+      starts[static_cast<std::size_t>(top)][static_cast<std::size_t>(row)] =
+          static_cast<std::uint32_t>(stored_row) * kTextRowBytes;
+    }
+    // Row 25 never moves.
+    starts[static_cast<std::size_t>(top)][Screen::kWindowLastRow] =
+        Screen::kWindowLastRow * kTextRowBytes;
   }
-  text_row_start_[kWindowLastRow] = kWindowLastRow * kTextRowBytes;  // row 25 never moves
+  return starts;
+}
+constexpr auto kRingRowStarts = make_ring_row_starts();  // see make_ring_row_starts
+
+}  // namespace
+
+void Screen::set_window_top(int top) {
+  window_top_ = top;
+  text_row_start_ = kRingRowStarts[static_cast<std::size_t>(top)];
 }
 
 void Screen::copy_shown_pixels(Raster& out) const {

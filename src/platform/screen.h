@@ -108,7 +108,16 @@ class Screen final : public PicturePort {
   void draw_key_labels();
   // Printing, line end and scroll (screen_print.cpp).
   void put_char(std::uint8_t code);
-  void paint_cell(int row, int column, std::uint8_t code, std::uint8_t attribute);
+  // Characters at the cursor as put_char prints them one by one, without the fit rule:
+  // each stretch of glyphs on one line is painted at once.
+  void put_text(std::string_view text);
+  void put_blanks(std::size_t count);
+  void paint_cell(int row, int column, std::uint8_t code, std::uint8_t attribute) {
+    paint_run(row, column, &code, 1, attribute);
+  }
+  // Glyphs in consecutive cells of one row, from `column` on; the row holds them all.
+  void paint_run(int row, int column, const std::uint8_t* codes, std::size_t count,
+                 std::uint8_t attribute);
   void perform_line_end();
   void scroll_window();
   void clear_rows(int first_row, int last_row);
@@ -140,8 +149,7 @@ class Screen final : public PicturePort {
            static_cast<unsigned>(y) < unsigned{kScreenHeight};
   }
   std::uint8_t pixel_attribute(int colour) const {
-    const int top = mode_ == kModeFourColour ? kTopFourAttribute : kTopSixteenAttribute;
-    return static_cast<std::uint8_t>(colour > top ? top : colour);
+    return static_cast<std::uint8_t>(colour > top_attribute_ ? top_attribute_ : colour);
   }
   // Where pixel (x, y) of the viewport is stored in raster_.
   std::size_t pixel_index(int x, int y) const {
@@ -163,7 +171,7 @@ class Screen final : public PicturePort {
   // that a scroll moves window_top_ instead of 58,880 pixels.
   Raster raster_{};
   int window_top_ = 0;  // the stored text row (0..23) that shows as row 1
-  std::array<std::size_t, kRows> text_row_start_{};  // where each text row begins in raster_
+  std::array<std::uint32_t, kRows> text_row_start_{};  // where each text row begins in raster_
   // For each cell as stored, the glyph and attribute painted into it last when no pixel
   // of it has been written since (kPainted | attribute << 8 | code), otherwise 0: the
   // status line repaints mostly what it shows already, and such a cell is left as it is.
@@ -174,6 +182,9 @@ class Screen final : public PicturePort {
   // The characters of the text-only mode, kRows rows of kMaxTextWidth cells.
   std::array<TextCell, kMaxTextWidth * kRows> cells_{};
   int mode_ = kModeText;     // the mode shown; the host starts in its text mode
+  // The highest attribute a pixel of mode_ holds (set with the mode): larger colours
+  // draw in it.
+  int top_attribute_ = kTopSixteenAttribute;
   int width_ = 80;           // text columns W
   int row_ = 1;              // text cursor row 1..25
   int column_ = 1;           // text cursor column 1..W + 1

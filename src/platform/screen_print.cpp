@@ -3,6 +3,7 @@
 // numbers; and reading a cell back.
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -33,6 +34,21 @@ enum ControlCode : std::uint8_t {
   kCursorDown = 31,
 };
 
+// Whether printing a code obeys it (one of the control codes above) instead of drawing
+// its glyph: lets a text be painted a stretch of glyphs at a time.
+constexpr std::array<bool, 256> make_control_codes() {
+  std::array<bool, 256> control{};
+  for (const std::uint8_t code : {kBell, kTab, kLineFeed, kHome, kFormFeed, kCarriageReturn,
+                                  kCursorRight, kCursorLeft, kCursorUp, kCursorDown}) {
+    control[code] = true;
+  }
+  return control;
+}
+constexpr std::array<bool, 256> kControlCodes = make_control_codes();  // see make_control_codes
+
+// Blanks for put_blanks, printed from here a stretch at a time.
+constexpr std::string_view kBlanks = "                                                                ";
+
 // For each glyph row byte, the eight pixels it paints as byte masks (0xFF where the
 // glyph has a set pixel) in memory order, so a cell row is painted with one store.
 constexpr std::array<std::uint64_t, 256> make_row_masks() {
@@ -52,6 +68,7 @@ constexpr std::array<std::uint64_t, 256> kRowMasks = make_row_masks();  // see m
 
 // Every glyph's eight rows as such masks, looked up once per cell instead of once per
 // row. The font is a constant, ready before this table is made at start-up.
+static_assert(Screen::kCellSize == 8, "a glyph row is one 64-bit store");
 using GlyphMasks = std::array<std::uint64_t, Screen::kCellSize>;
 std::array<GlyphMasks, 256> make_glyph_masks() {
   std::array<GlyphMasks, 256> masks{};
@@ -62,39 +79,46 @@ std::array<GlyphMasks, 256> make_glyph_masks() {
 }
 const std::array<GlyphMasks, 256> kGlyphMasks = make_glyph_masks();  // see make_glyph_masks
 
-// "1,234,567": the digits of a whole non-negative number, grouped by threes if asked.
-std::string group_digits(double whole, bool commas) {
-  const std::string plain = whole_number_digits(whole);
-  if (!commas) return plain;
-  std::string grouped;
-  for (std::size_t i = 0; i < plain.size(); ++i) {
-    if (i > 0 && (plain.size() - i) % 3 == 0) grouped.push_back(',');
-    grouped.push_back(plain[i]);
+// "1,234,567": the digits of a whole non-negative number, grouped by threes if asked,
+// written before `end`; returns where they begin.
+char* write_digits_before(char* end, std::string_view digits, bool commas) {
+  for (std::size_t i = digits.size(); i-- > 0;) {
+    *--end = digits[i];
+    if (commas && i > 0 && (digits.size() - i) % 3 == 0) *--end = ',';
   }
-  return grouped;
+  return end;
 }
 
 }  // namespace
 
-void Screen::paint_cell(int row, int column, std::uint8_t code, std::uint8_t attribute) {
+void Screen::paint_run(int row, int column, const std::uint8_t* codes, std::size_t count,
+                       std::uint8_t attribute) {
   if (!graphics_mode()) {
-    cells_[static_cast<std::size_t>((row - 1) * kMaxTextWidth + column - 1)] = {code, attribute};
+    TextCell* cell = &cells_[static_cast<std::size_t>((row - 1) * kMaxTextWidth + column - 1)];
+    for (std::size_t i = 0; i < count; ++i) cell[i] = {codes[i], attribute};
     return;
   }
-  // The whole cell is replaced: glyph pixels in the attribute, the rest attribute 0.
+  // Each cell is replaced whole: glyph pixels in the attribute, the rest attribute 0.
   // A cell that holds just that already stays as it is.
   const std::size_t row_start = text_row_start_[static_cast<std::size_t>(row - 1)];
-  const auto mark = static_cast<std::uint16_t>(kPainted | attribute << 8 | code);
-  std::uint16_t& painted = painted_mark(row_start, column);
-  if (painted == mark) return;
-  painted = mark;
+  std::uint16_t* painted = &painted_mark(row_start, column);
+  const auto attribute_mark = static_cast<std::uint16_t>(kPainted | attribute << 8);
   const std::uint64_t colour_bytes = attribute * 0x0101010101010101ull;
-  std::uint8_t* pixels =
+  std::uint8_t* cell =
       raster_.data() + row_start + static_cast<std::size_t>(column - 1) * kCellSize;
-  for (const std::uint64_t mask : kGlyphMasks[code]) {
-    const std::uint64_t row_pixels = mask & colour_bytes;
-    std::memcpy(pixels, &row_pixels, sizeof row_pixels);
-    pixels += kRasterStride;
+  for (std::size_t i = 0; i < count; ++i, cell += kCellSize) {
+    const std::uint8_t code = codes[i];
+    const auto mark = static_cast<std::uint16_t>(attribute_mark | code);
+    if (painted[i] == mark) continue;
+    painted[i] = mark;
+    const GlyphMasks& masks = kGlyphMasks[code];
+    // Spelled out row by row: eight loads, masks and stores, and no loop around them.
+    const auto paint_row = [&](std::size_t y) {
+      const std::uint64_t row_pixels = masks[y] & colour_bytes;
+      std::memcpy(cell + y * kRasterStride, &row_pixels, sizeof row_pixels);
+    };
+    paint_row(0), paint_row(1), paint_row(2), paint_row(3);
+    paint_row(4), paint_row(5), paint_row(6), paint_row(7);
   }
 }
 
@@ -106,9 +130,8 @@ void Screen::clear_rows(int first_row, int last_row) {
   }
   for (int row = first_row; row <= last_row; ++row) {
     const std::size_t row_start = text_row_start_[static_cast<std::size_t>(row - 1)];
-    std::fill_n(raster_.begin() + static_cast<std::ptrdiff_t>(row_start), kCellRowBytes,
-                std::uint8_t{0});
-    std::fill_n(&painted_mark(row_start, 1), kGraphicsColumns, std::uint16_t{0});
+    std::memset(raster_.data() + row_start, 0, kCellRowBytes);
+    std::memset(&painted_mark(row_start, 1), 0, kGraphicsColumns * sizeof(std::uint16_t));
   }
 }
 
@@ -191,34 +214,78 @@ void Screen::put_char(std::uint8_t code) {
   ++column_;
 }
 
+void Screen::put_text(std::string_view text) {
+  const auto* codes = reinterpret_cast<const std::uint8_t*>(text.data());
+  const std::size_t size = text.size();
+  std::size_t i = 0;
+  while (i < size) {
+    if (kControlCodes[codes[i]]) {
+      put_char(codes[i++]);
+      continue;
+    }
+    // A stretch of glyphs up to the next control code or the end of the line, each
+    // drawn where put_char would draw it.
+    if (column_ > width_) perform_line_end();
+    const std::size_t line_end = i + static_cast<std::size_t>(width_ - column_ + 1);
+    const std::size_t stretch_end = std::min(size, line_end);
+    std::size_t end = i + 1;
+    while (end < stretch_end && !kControlCodes[codes[end]]) ++end;
+    paint_run(row_, column_, codes + i, end - i, static_cast<std::uint8_t>(colour_));
+    column_ += static_cast<int>(end - i);
+    i = end;
+  }
+}
+
+void Screen::put_blanks(std::size_t count) {
+  for (; count > kBlanks.size(); count -= kBlanks.size()) put_text(kBlanks);
+  put_text(kBlanks.substr(0, count));
+}
+
 void Screen::print_text(std::string_view text, bool line_end) {
   events_.poll_events();
   // Fit rule: a text that does not fit in the rest of a started line begins on the
   // next one. Text longer than a whole line still wraps character by character.
   const auto columns_left = static_cast<std::size_t>(width_ - (column_ - 1));
   if (!text.empty() && column_ > 1 && text.size() > columns_left) perform_line_end();
-  for (const char c : text) put_char(static_cast<std::uint8_t>(c));
+  put_text(text);
   if (line_end) perform_line_end();
 }
 
 void Screen::print_spaces(int16 n) {
   events_.poll_events();
   if (n <= 0) return;
-  for (int i = 0; i < n % width_; ++i) put_char(kBlank);
+  put_blanks(static_cast<std::size_t>(n % width_));
 }
 
 void Screen::put_field(std::string_view field, single value) {
   // Halves round away from zero here, unlike the game's ties-to-even conversions.
   const double whole = std::round(static_cast<double>(value));
+  const double magnitude = std::fabs(whole);
   const bool commas = field.find(',') != std::string_view::npos;
-  std::string text = group_digits(std::fabs(whole), commas);
-  if (whole < 0) text.insert(text.begin(), '-');
-  if (text.size() > field.size()) {
-    text.insert(text.begin(), '%');  // too wide: the whole number, marked, unpadded
+  // The digits: from a 64-bit integer for every score a field shows, otherwise (past
+  // ten million, or not a number at all) as the C library writes them.
+  char small[24];
+  std::string large;
+  std::string_view digits;
+  if (magnitude <= kFastWholeNumberLimit) {
+    digits = {small, std::to_chars(small, small + sizeof small,
+                                   static_cast<std::int64_t>(magnitude)).ptr};
   } else {
-    text.insert(text.begin(), field.size() - text.size(), ' ');
+    large = whole_number_digits(magnitude);
+    digits = large;
   }
-  for (const char c : text) put_char(static_cast<std::uint8_t>(c));
+  // A single has at most 39 digits: with its commas, sign and mark they fit here.
+  char text[64];
+  char* const end = text + sizeof text;
+  char* begin = write_digits_before(end, digits, commas);
+  if (whole < 0) *--begin = '-';
+  const auto width = static_cast<std::size_t>(end - begin);
+  if (width > field.size()) {
+    *--begin = '%';  // too wide: the whole number, marked, unpadded
+  } else {
+    put_blanks(field.size() - width);
+  }
+  put_text({begin, static_cast<std::size_t>(end - begin)});
 }
 
 void Screen::print_formatted(std::string_view picture, std::initializer_list<single> values,
@@ -229,9 +296,8 @@ void Screen::print_formatted(std::string_view picture, std::initializer_list<sin
 
   // Literal characters from `from` up to `to`, without the fit rule.
   const auto print_literals = [&](std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < std::min(to, picture.size()); ++i) {
-      put_char(static_cast<std::uint8_t>(picture[i]));
-    }
+    const std::size_t until = std::min(to, picture.size());
+    if (from < until) put_text(picture.substr(from, until - from));
   };
   std::size_t position = 0;  // where the picture continues
   for (const single value : values) {

@@ -231,6 +231,58 @@ TEST(ScreenScrolled, DrawsAndReadsBackAsAScreenThatNeverScrolled) {
   }
 }
 
+// A text is painted a stretch of glyphs at a time: it must leave every pixel, cell and
+// the cursor as its characters printed one at a time do, across line ends, scrolls and
+// control codes, in every mode.
+TEST(ScreenPrintStretches, ATextPrintsAsItsCharactersOneByOne) {
+  struct Case {
+    const char* name;
+    int row, column;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"within a line", 3, 5, "HELLO, WORLD"},
+      {"over the line end", 4, 36, "ABCDEFGHIJ"},
+      {"past the line end of row 24, scrolling", 24, 38, "0123456789"},
+      {"longer than a whole line", 2, 1, std::string(95, 'W') + "!"},
+      {"control codes between glyphs", 5, 37, "AB\x1d\x1d" "CD\tE\x1c" "F\nGH\x1e\x0b" "IJ"},
+      {"a control code at the line end", 6, 39, "XY\x1cZ\rQ"},
+      {"form feed after glyphs", 7, 2, "KEEP\x0cNEW"},
+      {"on the status row", 25, 34, "STATUS LINE"},
+  };
+  struct Mode {
+    int16 mode, width;
+  };
+  for (const Mode m : {Mode{Screen::kModeSixteenColour, 40}, Mode{Screen::kModeFourColour, 40},
+                       Mode{Screen::kModeText, 40}, Mode{Screen::kModeText, 80}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << ", mode " << m.mode << ", width " << m.width);
+      screen_test::ScreenFixture whole_fixture;
+      screen_test::ScreenFixture single_fixture;
+      for (Screen* screen : {&whole_fixture.screen, &single_fixture.screen}) {
+        screen->set_mode(m.mode, 0, 0, 0);
+        screen->set_text_width(m.width);
+        screen->locate(8, 1);
+        screen->print_text("UNDER THE TEXT", false);
+        screen->locate(static_cast<int16>(c.row), static_cast<int16>(c.column));
+      }
+      Screen& whole = whole_fixture.screen;
+      Screen& single = single_fixture.screen;
+      whole.print_formatted(c.text, {}, false);
+      for (const char ch : c.text) single.print_formatted(std::string(1, ch), {}, false);
+      EXPECT_EQ(whole.cursor_row(), single.cursor_row());
+      EXPECT_EQ(whole.cursor_column(), single.cursor_column());
+      EXPECT_TRUE(whole.raster() == single.raster());
+      for (int row = 1; row <= Screen::kRows; ++row) {
+        for (int column = 1; column <= m.width; ++column) {
+          ASSERT_EQ(whole.recognise_cell(row, column), single.recognise_cell(row, column))
+              << row << ", " << column;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(ScreenPrint, PrintSpacesPrintsCountModWidthWithoutTheFitRule) {
   struct Case {
     int n;
