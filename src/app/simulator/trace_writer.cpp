@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kSingleDigits = 9;  // significant digits that identify every single
 constexpr std::string_view kHexDigits = "0123456789abcdef";
+constexpr std::size_t kWidestByte = 6;  // \u00bb
 
 // Bytes a JSON string holds as they stand: printable ASCII but the quote and backslash.
 constexpr std::array<bool, 256> make_plain_bytes() {
@@ -33,7 +34,6 @@ bool any_escaped(std::uint64_t eight) {
 }
 
 constexpr std::size_t kIntegerRoom = 24;  // the widest 64-bit integer with its sign
-constexpr std::size_t kSingleRoom = 32;   // "-1.17549435e-38" and more to spare
 
 void append_integer(RecordBuffer& out, long long value) {
   char* const digits = out.room(kIntegerRoom);
@@ -55,51 +55,6 @@ void append_key(RecordBuffer& out, const char (&key)[N]) {
   out.put_literal(",\"");
   out.put_literal(key);
   out.put_literal("\":");
-}
-
-template <std::size_t K>
-void append_field(RecordBuffer& out, const char (&key)[K], int16 value) {
-  append_key(out, key);
-  constexpr std::size_t kWidestInt16 = 6;  // "-32768"
-  out.wrote(write_int16(out.room(kWidestInt16), value));
-}
-
-template <std::size_t K>
-void append_field(RecordBuffer& out, const char (&key)[K], single value) {
-  append_key(out, key);
-  append_single(out, value);
-}
-
-template <std::size_t K>
-void append_field(RecordBuffer& out, const char (&key)[K], const std::string& value) {
-  append_key(out, key);
-  append_json_bytes(out, value);
-}
-
-template <std::size_t K, int N>
-void append_field(RecordBuffer& out, const char (&key)[K], const OneBased<int16, N>& values) {
-  append_key(out, key);
-  // Room for the whole array at once: N numbers of at most 6 characters, commas, brackets.
-  constexpr std::size_t kWidestInt16 = 6;  // "-32768"
-  char* p = out.room(N * (kWidestInt16 + 1) + 1);
-  *p++ = '[';
-  for (int i = 1; i <= N; ++i) {
-    if (i > 1) *p++ = ',';
-    p = write_int16(p, values(i));
-  }
-  *p++ = ']';
-  out.wrote(p);
-}
-
-template <std::size_t K, int N>
-void append_field(RecordBuffer& out, const char (&key)[K], const OneBased<std::string, N>& values) {
-  append_key(out, key);
-  out.put('[');
-  for (int i = 1; i <= N; ++i) {
-    if (i > 1) out.put(',');
-    append_json_bytes(out, values(i));
-  }
-  out.put(']');
 }
 
 }  // namespace
@@ -149,8 +104,9 @@ char* write_single_fast(char* out, single value) {
     return std::to_chars(out, out + kIntegerRoom, whole).ptr;
   }
   const std::uint64_t whole = mantissa >> shift;
-  int whole_digits = 1;
-  while (whole >= kPowersOfTen[whole_digits]) ++whole_digits;
+  // Its decimal digits (whole >= 1): about log10(2) per bit, corrected by one compare.
+  const int estimate = static_cast<int>(std::bit_width(whole) * 1233u >> 12);
+  const int whole_digits = estimate + (whole >= kPowersOfTen[estimate] ? 1 : 0);
   const int fraction_digits = kSingleDigits - whole_digits;
   const std::uint64_t scaled = mantissa * kPowersOfTen[fraction_digits];
   std::uint64_t digits = scaled >> shift;
@@ -158,39 +114,44 @@ char* write_single_fast(char* out, single value) {
   const std::uint64_t half = std::uint64_t{1} << (shift - 1);
   if (rest > half || (rest == half && (digits & 1) != 0)) ++digits;
   if (digits >= kPowersOfTen[kSingleDigits]) return nullptr;
-  const std::uint64_t unit = kPowersOfTen[fraction_digits];
-  out = std::to_chars(out, out + kIntegerRoom, digits / unit).ptr;
-  std::uint64_t fraction = digits % unit;
-  if (fraction == 0) return out;
-  int length = fraction_digits;
-  while (fraction % 10 == 0) fraction /= 10, --length;  // no trailing zeros
-  *out++ = '.';
-  for (int i = length - 1; i >= 0; --i, fraction /= 10)
-    out[i] = static_cast<char>('0' + fraction % 10);
-  return out + length;
+  // Exactly nine digits (whole has whole_digits of them), a pair at a time; the whole
+  // part (below 2^23 here: at most seven digits) goes out as it is, the fraction after
+  // a point without its trailing zeros. Eight bytes are moved at a time.
+  char nine[16] = {};
+  const auto d = static_cast<unsigned>(digits);
+  nine[0] = static_cast<char>('0' + d / 100000000);
+  trace_digits::write_pair(nine + 1, d / 1000000 % 100);
+  trace_digits::write_pair(nine + 3, d / 10000 % 100);
+  trace_digits::write_pair(nine + 5, d / 100 % 100);
+  trace_digits::write_pair(nine + 7, d % 100);
+  int length = kSingleDigits;
+  while (length > whole_digits && nine[length - 1] == '0') --length;
+  std::memcpy(out, nine, 8);
+  if (length == whole_digits) return out + whole_digits;
+  out[whole_digits] = '.';
+  std::memcpy(out + whole_digits + 1, nine + whole_digits, 8);
+  return out + length + 1;
 }
 
 }  // namespace
 
-void append_single(RecordBuffer& out, single value) {
+char* write_single(char* out, single value) {
   if (!std::isfinite(value)) {
-    out.put_literal("null");  // JSON has no infinities; the game's values are always finite
-    return;
+    // JSON has no infinities; the game's values are always finite.
+    constexpr std::string_view kNull = "null";
+    std::memcpy(out, kNull.data(), kNull.size());
+    return out + kNull.size();
   }
-  if (char* const end = write_single_fast(out.room(kSingleRoom), value)) {
-    out.wrote(end);
-    return;
-  }
-  char* const digits = out.room(kSingleRoom);
-  out.wrote(
-      std::to_chars(digits, digits + kSingleRoom, value, std::chars_format::general, kSingleDigits)
-          .ptr);
+  if (char* const end = write_single_fast(out, value)) return end;
+  return std::to_chars(out, out + kSingleRoom, value, std::chars_format::general, kSingleDigits)
+      .ptr;
 }
 
-void append_json_bytes(RecordBuffer& out, std::string_view bytes) {
-  // At most six characters a byte, and the quotes.
-  constexpr std::size_t kWidestByte = 6;  // \u00bb
-  char* p = out.room(bytes.size() * kWidestByte + 2);
+void append_single(RecordBuffer& out, single value) {
+  out.wrote(write_single(out.room(kSingleRoom), value));
+}
+
+char* write_json_bytes(char* p, std::string_view bytes) {
   *p++ = '"';
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     // A run of bytes that stand as they are is copied at once: most strings are one.
@@ -217,7 +178,11 @@ void append_json_bytes(RecordBuffer& out, std::string_view bytes) {
     }
   }
   *p++ = '"';
-  out.wrote(p);
+  return p;
+}
+
+void append_json_bytes(RecordBuffer& out, std::string_view bytes) {
+  out.wrote(write_json_bytes(out.room(bytes.size() * kWidestByte + 2), bytes));
 }
 
 void append_event_record(RecordBuffer& out, std::uint64_t tick, GameEvent event) {
@@ -229,50 +194,6 @@ void append_play_record(RecordBuffer& out, std::uint64_t tick, std::string_view 
   append_head(out, tick, "play");
   append_key(out, "text");
   append_json_bytes(out, music);
-  out.put('}');
-}
-
-void append_frame_record(RecordBuffer& out, std::uint64_t tick, const GameState& s, bool hit) {
-  append_head(out, tick, "frame");
-  append_field(out, "high_score", s.high_score);
-  append_field(out, "checkpoint", s.checkpoint);
-  append_field(out, "star_x", s.star_x);
-  append_field(out, "star_y", s.star_y);
-  append_field(out, "star_speed", s.star_speed);
-  append_field(out, "star_under", s.star_under);
-  append_field(out, "ship_col", s.ship_col);
-  append_field(out, "ship_row", s.ship_row);
-  append_field(out, "prev_col", s.prev_col);
-  append_field(out, "prev_row", s.prev_row);
-  append_field(out, "score", s.score);
-  append_field(out, "distance", s.distance);
-  append_field(out, "missile_col", s.missile_col);
-  append_field(out, "missile_row", s.missile_row);
-  append_field(out, "missile_dx", s.missile_dx);
-  append_field(out, "missile_period", s.missile_period);
-  append_field(out, "fragment_col", s.fragment_col);
-  append_field(out, "fragment_row", s.fragment_row);
-  append_field(out, "fragment_dx", s.fragment_dx);
-  append_field(out, "fragment_period", s.fragment_period);
-  append_field(out, "asteroid_col", s.asteroid_col);
-  append_field(out, "asteroid_rows_left", s.asteroid_rows_left);
-  append_field(out, "asteroid_width", s.asteroid_width);
-  append_field(out, "marquee_pos", s.marquee_pos);
-  append_field(out, "message", s.message);
-  append_field(out, "colour_table", s.colour_table);
-  append_field(out, "pending_dx", s.pending_dx);
-  append_field(out, "pending_dy", s.pending_dy);
-  append_field(out, "star_cursor", s.star_cursor);
-  append_field(out, "deadline_a", s.deadline_a);
-  append_field(out, "deadline_b", s.deadline_b);
-  append_field(out, "last_key", s.last_key);
-  append_field(out, "frame_key", s.frame_key);
-  append_field(out, "tune", s.tune);
-  append_field(out, "tune_index", s.tune_index);
-  append_field(out, "palette_cursor", s.palette_cursor);
-  append_field(out, "cycle_colour", s.cycle_colour);
-  append_key(out, "hit");
-  out.put(hit ? std::string_view("true") : std::string_view("false"));
   out.put('}');
 }
 
@@ -299,7 +220,7 @@ bool TraceWriter::play(std::uint64_t tick, std::string_view music) {
 }
 
 bool TraceWriter::frame(std::uint64_t tick, const GameState& state, bool hit) {
-  append_frame_record(line_, tick, state, hit);
+  append_frame_record(line_, tick, state, hit, memo_);
   return write_line();
 }
 
