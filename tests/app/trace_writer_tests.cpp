@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -261,6 +262,58 @@ TEST(TraceFormat, FrameRecordHoldsEveryFieldArraysFromElementOne) {
   EXPECT_EQ(value_of(record, "pending_dx"), "-2");
   EXPECT_EQ(value_of(record, "palette_cursor"), "1");
   EXPECT_EQ(record.substr(record.size() - 12), R"(,"hit":true})");
+}
+
+// A writer copies the text of the fields that did not change since its last frame
+// record: a run of records must read exactly as records written each on its own, as
+// every kind of field changes, changes back and stays.
+TEST(TraceFormat, FrameRecordsAfterEachOtherReadAsRecordsWrittenAlone) {
+  GameState s;
+  const std::vector<std::function<void(GameState&)>> changes = {
+      [](GameState&) {},  // nothing changed
+      [](GameState& g) { g.star_x(31) = 319; },
+      [](GameState& g) { g.star_speed(1) = 5; },
+      [](GameState& g) { g.star_under(7) = 11; },
+      [](GameState& g) { g.star_under(7) = 0; },  // back as it was two records before
+      [](GameState& g) { g.high_score = 1.5f; },
+      [](GameState& g) { g.high_score = -1.5f; },
+      [](GameState& g) { g.score = 0.1f; },
+      [](GameState& g) { g.score = -0.0f; },  // the same value as 0 but another text
+      [](GameState& g) { g.message = " GET READY!"; },
+      [](GameState& g) { g.message = " GET SET!!!"; },  // as long, other bytes
+      [](GameState& g) { g.message = std::string("\"\0\xb2", 3); },
+      [](GameState& g) { g.colour_table(15) = 4; },
+      [](GameState& g) { g.last_key = "y"; },
+      [](GameState& g) { g.frame_key = std::string("\0K", 2); },
+      [](GameState& g) { g.tune(3) = "MN T178 O3 D4"; },
+      [](GameState& g) { g.tune(3) = "MN T178 O3 D5"; },
+      [](GameState& g) { g.tune(10) = "P8"; },
+      [](GameState& g) { g.tune = {}; },
+      [](GameState& g) { g.star_y(2) = -1; },
+  };
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  std::string expected;
+  {
+    TraceWriter writer(file);
+    std::uint64_t tick = 0;
+    for (const auto& change : changes) {
+      for (int repeat = 0; repeat < 2; ++repeat, ++tick) {
+        if (repeat == 0) change(s);
+        EXPECT_TRUE(writer.frame(tick, s, repeat == 1));
+        RecordBuffer alone;
+        append_frame_record(alone, tick, s, repeat == 1);
+        expected += std::string(alone.text()) + "\n";
+      }
+    }
+  }
+  std::rewind(file);
+  std::string written;
+  for (int c; (c = std::fgetc(file)) != EOF;) written += static_cast<char>(c);
+  std::fclose(file);
+  EXPECT_EQ(written, expected);
+  EXPECT_NE(expected.find(R"("score":-0,)"), std::string::npos);
+  EXPECT_NE(expected.find(R"("message":"\"\u0000\u00b2")"), std::string::npos);
 }
 
 TEST(TraceFormat, ARecordLargerThanAnyBeforeGrowsItsBuffer) {
