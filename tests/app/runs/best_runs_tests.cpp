@@ -111,15 +111,7 @@ TEST(BestRuns, ListReadsBackWhatWasWrittenAndRefusesAnythingElse) {
 class BestRunsFiles : public testing::TestDirectory {
  protected:
   fs::path folder() const { return dir_ / "state"; }
-
-  std::vector<std::string> names() const {
-    std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator(folder())) {
-      found.push_back(entry.path().filename().string());
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-  }
+  std::vector<std::string> names() const { return testing::names_in(folder()); }
 };
 
 Demo demo_ending_at(std::uint64_t end_tick) {
