@@ -8,7 +8,8 @@ Platform::Platform(Backend& backend)
       clock(*this, traps),
       random(traps),
       backend_(backend),
-      ports_{traps, music, screen} {
+      ports_{traps, music, screen},
+      tick_(backend.time_of_day_tick()) {
   // end_program silences the voice and empties the queue before the program ends.
   traps.set_end_hook([this] { music.stop(); });
 }

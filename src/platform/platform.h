@@ -23,11 +23,21 @@ class Platform final : private TimePort {
   Random random;
 
  private:
-  std::uint32_t time_of_day_tick() override { return backend_.time_of_day_tick(); }
-  void idle() override { backend_.idle(ports_); }
+  // The clock moves only at an idle point (the model of time: docs/architecture.md),
+  // so the tick is asked of the back end once after each idle, not at every read.
+  std::uint32_t time_of_day_tick() override { return tick_; }
+  void idle() override {
+    // Read again however the idle ends: a back end may stop the run from inside it.
+    struct ReadTickAfter {
+      Platform& platform;
+      ~ReadTickAfter() { platform.tick_ = platform.backend_.time_of_day_tick(); }
+    } read_tick_after{*this};
+    backend_.idle(ports_);
+  }
 
   Backend& backend_;    // paces the idles; after the services, which never reach it directly
   ServicePorts ports_;  // what the back end may touch of the services
+  std::uint32_t tick_;  // the back end's time-of-day tick as of the last idle
 };
 
 }  // namespace lh

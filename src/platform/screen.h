@@ -121,7 +121,6 @@ class Screen final : public PicturePort {
   void perform_line_end();
   void scroll_window();
   void clear_rows(int first_row, int last_row);
-  void put_field(std::string_view field, single value);
   // The first pixel of text row `row` (1..25) in raster_: the window's rows are a ring
   // that turns by one at a scroll.
   std::uint8_t* text_row_pixels(int row) {
@@ -159,9 +158,13 @@ class Screen final : public PicturePort {
   }
   void plot(int x, int y, std::uint8_t attribute) {
     if (!in_viewport(x, y)) return;
-    raster_[pixel_index(x, y)] = attribute;
-    painted_mark(text_row_start_[static_cast<unsigned>(y) / kCellSize],
-                 static_cast<int>(static_cast<unsigned>(x) / kCellSize) + 1) = 0;
+    // Both places are worked out before the pixel is stored, which could alias them.
+    const std::size_t row_start = text_row_start_[static_cast<unsigned>(y) / kCellSize];
+    std::uint16_t& painted =
+        painted_mark(row_start, static_cast<int>(static_cast<unsigned>(x) / kCellSize) + 1);
+    raster_[row_start + static_cast<unsigned>(y) % kCellSize * kScreenWidth +
+            static_cast<unsigned>(x)] = attribute;
+    painted = 0;
   }
 
   ModeAvailable modes_available_;  // tells which modes the display can show

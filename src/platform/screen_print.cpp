@@ -257,7 +257,18 @@ void Screen::print_spaces(int16 n) {
   put_blanks(static_cast<std::size_t>(n % width_));
 }
 
-void Screen::put_field(std::string_view field, single value) {
+namespace {
+
+// A number as a field of the picture shows it: the room for its text, and how many
+// blanks pad it to the field's width.
+struct FieldText {
+  // A single has at most 39 digits: with its commas, sign and mark they fit here.
+  char room[64];
+  std::string_view text;
+  std::size_t padding = 0;
+};
+
+void format_field(FieldText& out, std::string_view field, single value) {
   // Halves round away from zero here, unlike the game's ties-to-even conversions.
   const double whole = std::round(static_cast<double>(value));
   const double magnitude = std::fabs(whole);
@@ -274,19 +285,19 @@ void Screen::put_field(std::string_view field, single value) {
     large = whole_number_digits(magnitude);
     digits = large;
   }
-  // A single has at most 39 digits: with its commas, sign and mark they fit here.
-  char text[64];
-  char* const end = text + sizeof text;
+  char* const end = out.room + sizeof out.room;
   char* begin = write_digits_before(end, digits, commas);
   if (whole < 0) *--begin = '-';
   const auto width = static_cast<std::size_t>(end - begin);
   if (width > field.size()) {
     *--begin = '%';  // too wide: the whole number, marked, unpadded
   } else {
-    put_blanks(field.size() - width);
+    out.padding = field.size() - width;
   }
-  put_text({begin, static_cast<std::size_t>(end - begin)});
+  out.text = {begin, static_cast<std::size_t>(end - begin)};
 }
+
+}  // namespace
 
 void Screen::print_formatted(std::string_view picture, std::initializer_list<single> values,
                              bool line_end) {
@@ -294,28 +305,52 @@ void Screen::print_formatted(std::string_view picture, std::initializer_list<sin
   constexpr auto npos = std::string_view::npos;
   if (values.size() > 0 && picture.find('#') == npos) return fail();
 
-  // Literal characters from `from` up to `to`, without the fit rule.
-  const auto print_literals = [&](std::size_t from, std::size_t to) {
+  // The literals and fields are gathered and printed together, as one text without
+  // the fit rule (a picture far longer than the game's goes out in several).
+  char gathered[256];
+  std::size_t gathered_size = 0;
+  const auto print_gathered = [&] {
+    put_text({gathered, gathered_size});
+    gathered_size = 0;
+  };
+  const auto gather = [&](std::string_view text) {
+    if (gathered_size + text.size() > sizeof gathered) {
+      print_gathered();
+      if (text.size() > sizeof gathered) return put_text(text);
+    }
+    std::memcpy(gathered + gathered_size, text.data(), text.size());
+    gathered_size += text.size();
+  };
+  // Literal characters from `from` up to `to`.
+  const auto gather_literals = [&](std::size_t from, std::size_t to) {
     const std::size_t until = std::min(to, picture.size());
-    if (from < until) put_text(picture.substr(from, until - from));
+    if (from < until) gather(picture.substr(from, until - from));
   };
   std::size_t position = 0;  // where the picture continues
   for (const single value : values) {
     std::size_t start = picture.find('#', position);
     if (start == npos) {
       // More values than fields: finish the picture and use it again from the start.
-      print_literals(position, picture.size());
+      gather_literals(position, picture.size());
       position = 0;
       start = picture.find('#');
     }
-    print_literals(position, start);
+    gather_literals(position, start);
     // A field is a run of '#' and ',' that starts with '#'.
     std::size_t end = start;
     while (end < picture.size() && (picture[end] == '#' || picture[end] == ',')) ++end;
-    put_field(picture.substr(start, end - start), value);
+    FieldText field;
+    format_field(field, picture.substr(start, end - start), value);
+    for (std::size_t left = field.padding; left > 0;) {
+      const std::size_t blanks = std::min(left, kBlanks.size());
+      gather(kBlanks.substr(0, blanks));
+      left -= blanks;
+    }
+    gather(field.text);
     position = end;
   }
-  print_literals(position, picture.find('#', position));
+  gather_literals(position, picture.find('#', position));
+  print_gathered();
   if (line_end) perform_line_end();
 }
 

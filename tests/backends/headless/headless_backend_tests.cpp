@@ -34,6 +34,25 @@ TEST(HeadlessBackend, EachIdleAdvancesTheVirtualClockByOneTick) {
   EXPECT_EQ(platform.clock.clock_seconds(), 0.0f);
 }
 
+// The platform asks the back end for the tick once after each idle: the clock must
+// still read every move, the one of an idle that ends the run by throwing too.
+TEST(HeadlessBackend, TheClockReadsEachMoveEvenOfAnIdleThatThrows) {
+  struct Quit {};
+  HeadlessBackend backend;
+  Platform platform(backend);
+  backend.set_quit_action([] { throw Quit{}; });
+  backend.schedule({{3, 0}, QuitCause::close});
+  EXPECT_EQ(platform.clock.clock_seconds(), clock_value_of_tick(HeadlessBackend::kNoonTick));
+  for (std::uint32_t tick = 1; tick <= 2; ++tick) {
+    platform.clock.idle();
+    EXPECT_EQ(platform.clock.clock_seconds(),
+              clock_value_of_tick(HeadlessBackend::kNoonTick + tick));
+  }
+  EXPECT_THROW(platform.clock.idle(), Quit);  // the quit comes with the move into tick 3
+  EXPECT_EQ(backend.tick(), 3u);
+  EXPECT_EQ(platform.clock.clock_seconds(), clock_value_of_tick(HeadlessBackend::kNoonTick + 3));
+}
+
 TEST(HeadlessBackend, ScheduledKeysArriveAtTheirTickInGivenOrder) {
   HeadlessBackend backend;
   Platform platform(backend);
