@@ -1,21 +1,37 @@
 "use strict";
-// Benchmarks of the game in a browser (run after make web; node bench/web/web_bench.js):
+// Benchmarks of the game in a browser (run after make web; node bench/web/web_bench.js
+// [site folder]):
 //   - the site's size, each file and all, raw and gzip-compressed;
 //   - the time from navigation to the first picture of the title in headless Chromium,
 //     watched from outside through the canvas's pixels;
-//   - the CPU time of the browser's processes over 30 s of flight, against a bare page
-//     that draws a new 320 x 200 picture on the same canvas every tick (the floor), and
-//     over as long in the closing box (its picture unchanged from tick to tick) and
-//     with the game paused; the flight's and the box's ratios to the floor.
+//   - the CPU time of all the browser's processes (its whole process tree, read from
+//     /proc) over a stretch of the game in flight, with the sound on as a player has it
+//     and with it off, in the closing box, paused, beside the floor (a bare page that
+//     draws a new 320 x 200 picture on the same canvas every tick) and an empty page.
+//
+// Every side runs on its own clock as a player's tab does: the game on the browser's
+// clock, flying the golden flight (tools/golden/flight.keys) as a replay, which hands
+// each key over exactly at its tick, so the flight measured is the simulator's; the
+// floor paces its pictures at the PC timer's ticks in the same way. Each run has a
+// browser of its own; the runs alternate, round after round, and the figures are the
+// medians over the rounds, each ratio taken within its round.
+//
+// LH_ROUNDS (3) rounds of LH_FLIGHT_SECONDS (20) s each run; LH_ONLY=flight,floor,...
+// runs only those kinds (the ratios need flight and floor).
 const fs = require("node:fs");
+const os = require("node:os");
 const path = require("node:path");
 const zlib = require("node:zlib");
-const { launchBrowser, serveSite, simulatorRun, siteDir, repository } =
-    require("../../tests/web/browser.js");
+const { launchBrowser, serveSite, simulatorRun, repository } = require("../../tests/web/browser.js");
 
+const siteDir = process.argv[2] ? path.resolve(process.argv[2])
+                                : require("../../tests/web/browser.js").siteDir;
 const kTickMs = 1000 * 65536 / 1193182;
-const kFlightSeconds = Number(process.env.LH_FLIGHT_SECONDS || 30);
+const kSeconds = Number(process.env.LH_FLIGHT_SECONDS || 20);
+const kRounds = Number(process.env.LH_ROUNDS || 3);
 const kFirstPictureRuns = 5;
+const kSettleMs = 2000;  // after a page is ready, before its stretch is measured
+const kStartTick = 786521;  // 12:00:00 as a time-of-day tick
 
 function siteSize() {
   const rows = [];
@@ -28,7 +44,12 @@ function siteSize() {
   return { rows, total };
 }
 
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Milliseconds from the start of navigation until the canvas first shows a picture
 // that is not all black (the title), looked at every animation frame.
@@ -58,35 +79,90 @@ async function firstPictureMs(browser, url) {
   return ms;
 }
 
-async function cpuSeconds(session) {
-  const { processInfo } = await session.send("SystemInfo.getProcessInfo");
-  const sum = (filter) => processInfo.filter(filter).reduce((s, p) => s + p.cpuTime, 0);
-  return { renderers: sum((p) => p.type === "renderer"), all: sum(() => true) };
+// The CPU seconds of a process and all its descendants so far, those they have
+// reaped included (user and system time, from /proc/PID/stat).
+const kClockTicksPerSecond = 100;
+function treeCpuSeconds(rootPid) {
+  const stats = new Map();
+  for (const name of fs.readdirSync("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    let text;
+    try {
+      text = fs.readFileSync(`/proc/${name}/stat`, "utf8");
+    } catch {
+      continue;  // gone meanwhile
+    }
+    // The fields after the command's name, which is in parentheses and may hold spaces.
+    const fields = text.slice(text.lastIndexOf(")") + 2).split(" ");
+    const ppid = Number(fields[1]);
+    const ticks = Number(fields[11]) + Number(fields[12]) + Number(fields[13]) + Number(fields[14]);
+    stats.set(Number(name), { ppid, ticks });
+  }
+  const inTree = (pid) => {
+    for (let p = pid; p > 1; p = stats.get(p)?.ppid ?? 0) if (p === rootPid) return true;
+    return false;
+  };
+  let ticks = 0;
+  for (const [pid, stat] of stats) if (inTree(pid)) ticks += stat.ticks;
+  return ticks / kClockTicksPerSecond;
 }
 
-// The golden flight's key list (tools/golden/flight.keys) as the page's keys: the
-// keypad's arrows and the space bar, by the tick they arrive with.
-function goldenFlightKeys() {
-  const names = { up: "Numpad8", down: "Numpad2", left: "Numpad4", right: "Numpad6",
-                  space: "Space" };
+// The golden flight as a demo file: its keys, the keypad's arrows and the space bar,
+// each with the clock's move into its tick, from 12:00:00.
+function goldenFlightDemo() {
+  const scanAndCharacter = { up: "72 0 -1", down: "80 0 -1", left: "75 0 -1",
+                             right: "77 0 -1", space: "57 0 32" };
   const text = fs.readFileSync(path.join(repository, "tools", "golden", "flight.keys"), "utf8");
-  return text.trim().split(",").map((entry) => {
-    const [tick, key] = entry.split(":");
-    return { tick: Number(tick), code: names[key] };
-  });
+  const keys = text.trim().split(",").map((entry) => entry.split(":"))
+    .map(([tick, key]) => ({ tick: Number(tick), line: `key ${tick}.0 ${scanAndCharacter[key]}\n` }))
+    .sort((a, b) => a.tick - b.tick);  // stable: those of one tick keep their order
+  return demo(keys.map((key) => key.line));
 }
 
-// CPU over the flight: the page on its test clock, moved on one tick per PC timer tick
-// in real time, the golden flight's keys dispatched at their ticks; with the sound on
-// as a player has it, or off (never started) to tell the sound's share.
-async function flightCpu(browser, siteUrl, sound) {
-  const page = await browser.newPage();
-  await page.goto(`${siteUrl}index.html?test-clock&start=12:00:00`);
-  await page.waitForFunction(() => window.lunarHopper && window.lunarHopper.state.waitingAt !== null);
-  if (sound) await page.mouse.click(5, 5);
-  // The samples the game hands the speaker: what its sound costs beyond the output's
-  // own running (the silence of a flight should cost nothing).
+function demo(eventLines) {
+  return `lunar-hopper-demo 1\ngame 1.0\nstart ${kStartTick}\nsixteen-colour shown\n` +
+         `${eventLines.join("")}end 1000000\n`;
+}
+
+// A browser of its own for one run, the page opened and made ready by `prepare`; then
+// kSeconds of its CPU, all processes, as a share of one core. `finish` looks at the
+// page at the end of the stretch.
+async function measured(url, prepare, finish = async () => ({})) {
+  const browser = await launchBrowser();
+  try {
+    const page = await browser.newPage();
+    const errors = [];
+    page.on("pageerror", (error) => errors.push(error.message));
+    await page.goto(url);
+    const facts = (await prepare(page)) || {};
+    await sleep(kSettleMs);
+    await page.evaluate(() => { if ("samplesHanded" in window) window.samplesHanded = 0; });
+    const pid = browser.process().pid;
+    const before = treeCpuSeconds(pid);
+    const wall = performance.now();
+    await sleep(kSeconds * 1000);
+    const after = treeCpuSeconds(pid);
+    const seconds = (performance.now() - wall) / 1000;
+    Object.assign(facts, await finish(page));
+    if (errors.length > 0) throw new Error(`the page failed: ${errors.join("; ")}`);
+    return { share: 100 * (after - before) / seconds, ...facts };
+  } finally {
+    await browser.close();
+  }
+}
+
+// The game's page on the browser's clock, a player's session at its title first; then
+// `demoText` replayed in its place. With `sound`, a click lets the page start its sound
+// as a player's first press does.
+async function replayPage(page, demoText, sound) {
+  await page.waitForFunction(() => window.lunarHopper && window.lunarHopper.ticks() > 0);
+  if (sound) {
+    await page.mouse.click(5, 5);
+    await page.waitForFunction(() => window.lunarHopper.speaker.running, { timeout: 10000 });
+  }
   await page.evaluate(() => {
+    // The samples the game hands the speaker: what its sound costs beyond the output's
+    // own running (the silence of a flight should cost nothing).
     window.samplesHanded = 0;
     const play = Speaker.prototype.play;
     Speaker.prototype.play = function countedPlay(at, samples, now) {
@@ -94,155 +170,130 @@ async function flightCpu(browser, siteUrl, sound) {
       return play.call(this, at, samples, now);
     };
   });
-  const session = await browser.target().createCDPSession();
-  const ticks = Math.round(kFlightSeconds * 1000 / kTickMs);
-  const before = await cpuSeconds(session);
-  const wall = Date.now();
-  const reached = await page.evaluate(async (keys, n, tickMs) => {
-    const { lunarHopper } = window;
-    const origin = performance.now();
-    for (let tick = 1; tick <= n; ++tick) {
-      for (const key of keys.filter((k) => k.tick === tick)) {
-        window.dispatchEvent(new KeyboardEvent("keydown", { code: key.code, key: key.code }));
-      }
-      await lunarHopper.step(1);
-      const due = origin + tick * tickMs;
-      await new Promise((resolve) => setTimeout(resolve, Math.max(0, due - performance.now())));
-    }
-    return lunarHopper.ticks();
-  }, goldenFlightKeys(), ticks, kTickMs);
-  const after = await cpuSeconds(session);
-  const seconds = (Date.now() - wall) / 1000;
-  const handed = await page.evaluate(() => window.samplesHanded);
-  const screen = await page.evaluate(() => window.lunarHopper.screenText());
-  await page.close();
-  // The flight flown is the simulator's, screen for screen, with the ship still in it.
-  const keys = fs.readFileSync(path.join(repository, "tools", "golden", "flight.keys"), "utf8");
-  const expected = simulatorRun({ start: "12:00:00", keys: [keys.trim()], ticks: [reached] });
-  const flying = screen === expected.screens[reached] && screen.split("\n").slice(0, 24)
-                                                              .some((row) => row.includes("V"));
-  return { seconds, reached, before, after, flying, handed };
+  await page.evaluate((text) => window.lunarHopper.restart(text), demoText);
+  await page.waitForFunction(() => window.lunarHopper.state.replaying &&
+                                   window.lunarHopper.ticks() >= 0);
 }
 
-// CPU in the closing box: the page on its test clock left alone after the title until
-// the ship is hit and the box opens, then moved on one tick per PC timer tick in real
-// time while the box waits for Y or N, its picture the same at every tick.
-async function boxCpu(browser, siteUrl) {
-  const page = await browser.newPage();
-  await page.goto(`${siteUrl}index.html?test-clock&start=12:00:00`);
-  await page.waitForFunction(() => window.lunarHopper && window.lunarHopper.state.waitingAt !== null);
-  const opened = await page.evaluate(async () => {
-    const { lunarHopper } = window;
-    await lunarHopper.step(2);
-    window.dispatchEvent(new KeyboardEvent("keydown", { code: "Space", key: " " }));
-    for (let tick = 0; tick < 3000; ++tick) {
-      if (lunarHopper.screenText().includes("PLAY AGAIN")) return true;
-      await lunarHopper.step(1);
-    }
-    return false;
-  });
-  const session = await browser.target().createCDPSession();
-  const before = await cpuSeconds(session);
-  const wall = Date.now();
-  const ticks = Math.round(kFlightSeconds * 1000 / kTickMs);
-  await page.evaluate(async (n, tickMs) => {
-    const origin = performance.now();
-    for (let tick = 1; tick <= n; ++tick) {
-      await window.lunarHopper.step(1);
-      const due = origin + tick * tickMs;
-      await new Promise((resolve) => setTimeout(resolve, Math.max(0, due - performance.now())));
-    }
-  }, ticks, kTickMs);
-  const after = await cpuSeconds(session);
-  const seconds = (Date.now() - wall) / 1000;
-  await page.close();
-  return { seconds, before, after, opened };
+// The screen and the tick it stands at, read at one idle point, against the
+// simulator's at that tick.
+async function asSimulated(page, keys) {
+  const { tick, screen, handed } = await page.evaluate(() => ({
+    tick: window.lunarHopper.ticks(), screen: window.lunarHopper.screenText(),
+    handed: window.samplesHanded }));
+  const expected = simulatorRun({ start: "12:00:00", keys: [keys], ticks: [tick] });
+  return { reached: tick, simulated: screen === expected.screens[tick], handed };
 }
 
-// The browser's CPU over kFlightSeconds while `page` stays as it was left; closes it.
-async function idleCpu(browser, page) {
-  const session = await browser.target().createCDPSession();
-  const before = await cpuSeconds(session);
-  const wall = Date.now();
-  await new Promise((resolve) => setTimeout(resolve, kFlightSeconds * 1000));
-  const after = await cpuSeconds(session);
-  await page.close();
-  return { seconds: (Date.now() - wall) / 1000, before, after };
+async function flightRun(site, sound) {
+  const keys = fs.readFileSync(path.join(repository, "tools", "golden", "flight.keys"), "utf8")
+    .trim();
+  return measured(`${site.url}index.html?start=12:00:00`, async (page) => {
+    await replayPage(page, goldenFlightDemo(), sound);
+    // Measured from the flight's start: the ship on the screen.
+    await page.waitForFunction(() => /V/.test(window.lunarHopper.screenText().split("\n")
+                                                .slice(0, 24).join("")), { timeout: 10000 });
+  }, (page) => asSimulated(page, keys));
 }
 
-// CPU while paused: the game on the browser's own clock, the Pause key pressed; or,
-// without a URL, an empty page (the browser's idle).
-async function pausedCpu(browser, siteUrl) {
-  const page = await browser.newPage();
-  if (siteUrl) {
-    await page.goto(`${siteUrl}index.html?start=12:00:00`);
+// Straight ahead from the title until something is hit, then the closing box, which
+// waits for Y or N with its picture unchanged from tick to tick.
+async function boxRun(site) {
+  return measured(`${site.url}index.html?start=12:00:00`, async (page) => {
+    await replayPage(page, demo(["key 5.0 57 0 32\n"]), true);
+    await page.waitForFunction(() => window.lunarHopper.screenText().includes("PLAY AGAIN"),
+                               { timeout: 60000, polling: 200 });
+  }, async (page) => ({
+    opened: await page.evaluate(() => window.lunarHopper.screenText().includes("PLAY AGAIN")),
+  }));
+}
+
+// The game on the browser's clock with the Pause key pressed at its title.
+async function pausedRun(site) {
+  return measured(`${site.url}index.html?start=12:00:00`, async (page) => {
     await page.waitForFunction(() => window.lunarHopper && window.lunarHopper.ticks() > 5);
     await page.keyboard.press("Pause");
     await page.waitForFunction(() => window.lunarHopper.state.paused);
-  }
-  return idleCpu(browser, page);
+  });
 }
 
-async function floorCpu(browser, floorUrl) {
-  const page = await browser.newPage();
-  await page.goto(floorUrl);
-  return idleCpu(browser, page);
-}
-
-function percent(run, key) {
-  return (100 * (run.after[key] - run.before[key]) / run.seconds).toFixed(1);
-}
+const floorRun = (floorSite) => measured(`${floorSite.url}floor.html`, async (page) => {
+  await page.waitForFunction(() => window.floorTicks > 5);
+});
+const emptyRun = () => measured("about:blank", async () => {});
 
 (async () => {
   const size = siteSize();
-  console.log("site (build/web/site)        raw bytes   gzip -9");
+  console.log(`site (${siteDir})`);
+  console.log(`  ${"".padEnd(24)} ${"raw bytes".padStart(10)} ${"gzip -9".padStart(9)}`);
   for (const row of size.rows) {
     console.log(`  ${row.name.padEnd(24)} ${String(row.raw).padStart(10)} ${String(row.gzip).padStart(9)}`);
   }
   console.log(`  ${"total".padEnd(24)} ${String(size.total.raw).padStart(10)} ${String(size.total.gzip).padStart(9)}`);
 
   // The floor page is served beside the site's style sheet, as the game's page is.
-  const floorDir = fs.mkdtempSync(path.join(require("node:os").tmpdir(), "lh-floor-"));
+  const floorDir = fs.mkdtempSync(path.join(os.tmpdir(), "lh-floor-"));
   fs.copyFileSync(path.join(__dirname, "floor.html"), path.join(floorDir, "floor.html"));
   fs.copyFileSync(path.join(siteDir, "style.css"), path.join(floorDir, "style.css"));
-  const site = await serveSite();
+  const site = await serveSite(siteDir);
   const floorSite = await serveSite(floorDir);
-  const browser = await launchBrowser();
   try {
+    const browser = await launchBrowser();
     const times = [];
     for (let i = 0; i < kFirstPictureRuns; ++i) times.push(await firstPictureMs(browser, site.url));
+    await browser.close();
     console.log(`first picture after navigation: median ${median(times).toFixed(0)} ms ` +
                 `(${times.map((t) => t.toFixed(0)).join(", ")})`);
 
-    const runs = [
-      ["the game in flight, sound on", await flightCpu(browser, site.url, true)],
-      ["the game in flight, sound off", await flightCpu(browser, site.url, false)],
-      ["the floor: a new picture each tick", await floorCpu(browser, `${floorSite.url}floor.html`)],
-      ["the game in the closing box", await boxCpu(browser, site.url)],
-      ["the game paused (the Pause key)", await pausedCpu(browser, site.url)],
-      ["an empty page", await pausedCpu(browser, null)],
-    ];
-    console.log(`CPU over ${kFlightSeconds} s, % of one core          renderers   all processes`);
-    for (const [name, run] of runs) {
-      const note = run.reached === undefined ? "" :
-          ` (to tick ${run.reached}, ${run.flying ? "flying, as simulated" : "NOT the simulated flight"})`;
-      const boxNote = run.opened === false ? " (the box did NOT open)" : "";
-      console.log(`  ${(name + note + boxNote).padEnd(70)} ${percent(run, "renderers").padStart(6)}` +
-                  `   ${percent(run, "all").padStart(6)}`);
+    const kinds = [
+      ["flight", "the game in flight, sound on", () => flightRun(site, true)],
+      ["floor", "the floor: a new picture each tick", () => floorRun(floorSite)],
+      ["quiet", "the game in flight, sound off", () => flightRun(site, false)],
+      ["box", "the game in the closing box, sound on", () => boxRun(site)],
+      ["paused", "the game paused (the Pause key)", () => pausedRun(site)],
+      ["empty", "an empty page", () => emptyRun()],
+    ].filter(([kind]) => !process.env.LH_ONLY || process.env.LH_ONLY.split(",").includes(kind));
+    const rounds = [];
+    for (let round = 0; round < kRounds; ++round) {
+      const runs = {};
+      for (const [kind, , run] of kinds) runs[kind] = await run();
+      rounds.push(runs);
+      console.log(`round ${round + 1}: ` + kinds.map(([kind]) => {
+        const run = runs[kind];
+        const note = run.reached === undefined ? "" :
+            ` (tick ${run.reached}${run.simulated ? "" : ", NOT the simulated flight"})`;
+        return `${kind} ${run.share.toFixed(1)}${note}${run.opened === false ? " (NO box)" : ""}`;
+      }).join(", "));
     }
-    // All processes, against the floor's.
-    const share = (run) => (run.after.all - run.before.all) / run.seconds;
-    const floor = share(runs[2][1]);
-    const ratio = (run) => (share(run) / floor).toFixed(2);
-    console.log(`the game in flight, sound off, against the floor: ${ratio(runs[1][1])} x ` +
-                `(target <= 1.2); with sound: ${ratio(runs[0][1])} x`);
-    console.log(`the closing box against the floor: ${ratio(runs[3][1])} x; against the paused ` +
-                `game: ${(share(runs[3][1]) / share(runs[4][1])).toFixed(2)} x`);
-    const flight = runs[0][1];
-    console.log(`samples handed to the speaker in flight: ${Math.round(flight.handed / flight.seconds)}` +
-                ` a second (the output plays 48000)`);
+    console.log(`CPU of all the browser's processes over ${kSeconds} s, % of one core, ` +
+                `median of ${kRounds} rounds (least, most)`);
+    for (const [kind, name] of kinds) {
+      const shares = rounds.map((runs) => runs[kind].share);
+      const faults = rounds.filter((runs) => runs[kind].simulated === false ||
+                                             runs[kind].opened === false).length;
+      console.log(`  ${name.padEnd(44)} ${median(shares).toFixed(1).padStart(6)}` +
+                  `   (${Math.min(...shares).toFixed(1)}, ${Math.max(...shares).toFixed(1)})` +
+                  (faults ? `  ${faults} run(s) NOT as simulated` : ""));
+    }
+    const ratio = (kind, base) => median(rounds.map((runs) => runs[kind].share / runs[base].share))
+      .toFixed(2);
+    const has = (kind) => kinds.some(([k]) => k === kind);
+    if (has("floor")) {
+      for (const [kind, name] of [["flight", "in flight, sound on"], ["quiet", "in flight, sound off"],
+                                  ["box", "in the closing box"]]) {
+        if (has(kind)) console.log(`the game ${name} against the floor: ${ratio(kind, "floor")} x`);
+      }
+      console.log("  (target: flight <= 1.2 x the floor)");
+    }
+    if (has("box") && has("paused")) {
+      console.log(`the closing box against the paused game: ${ratio("box", "paused")} x`);
+    }
+    if (has("flight")) {
+      const handed = median(rounds.map((runs) => runs.flight.handed / kSeconds));
+      console.log(`samples handed to the speaker in flight: ${Math.round(handed)} a second` +
+                  " (the output plays 48000)");
+    }
   } finally {
-    await browser.close();
     site.close();
     floorSite.close();
     fs.rmSync(floorDir, { recursive: true, force: true });
