@@ -217,8 +217,20 @@ async function pausedRun(site) {
   });
 }
 
-const floorRun = (floorSite) => measured(`${floorSite.url}floor.html`, async (page) => {
-  await page.waitForFunction(() => window.floorTicks > 5);
+// The floor, its canvas as large as the game's page shows the game's.
+const floorRun = (floorSite, size) => measured(
+  `${floorSite.url}floor.html?width=${size.width}&height=${size.height}`, async (page) => {
+    await page.waitForFunction(() => window.floorTicks > 5);
+    const shown = await canvasSize(page);
+    if (shown.width !== size.width || shown.height !== size.height) {
+      throw new Error(`the floor's canvas is ${shown.width} x ${shown.height}, not the game's`);
+    }
+  });
+
+// The canvas's size on the page, in CSS pixels.
+const canvasSize = (page) => page.evaluate(() => {
+  const { width, height } = document.getElementById("screen").getBoundingClientRect();
+  return { width, height };
 });
 const emptyRun = () => measured("about:blank", async () => {});
 
@@ -241,13 +253,18 @@ const emptyRun = () => measured("about:blank", async () => {});
     const browser = await launchBrowser();
     const times = [];
     for (let i = 0; i < kFirstPictureRuns; ++i) times.push(await firstPictureMs(browser, site.url));
-    await browser.close();
     console.log(`first picture after navigation: median ${median(times).toFixed(0)} ms ` +
                 `(${times.map((t) => t.toFixed(0)).join(", ")})`);
+    const sizing = await browser.newPage();
+    await sizing.goto(`${site.url}index.html?start=12:00:00`);
+    const size = await canvasSize(sizing);
+    await browser.close();
+    console.log(`the canvas on the game's page and the floor's: ${size.width} x ${size.height} ` +
+                "CSS pixels");
 
     const kinds = [
       ["flight", "the game in flight, sound on", () => flightRun(site, true)],
-      ["floor", "the floor: a new picture each tick", () => floorRun(floorSite)],
+      ["floor", "the floor: a new picture each tick", () => floorRun(floorSite, size)],
       ["quiet", "the game in flight, sound off", () => flightRun(site, false)],
       ["box", "the game in the closing box, sound on", () => boxRun(site)],
       ["paused", "the game paused (the Pause key)", () => pausedRun(site)],
