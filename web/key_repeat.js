@@ -7,8 +7,9 @@ class KeyRepeat {
   static delayMs = 500;     // (1 + 1) x 250 ms
   static periodMs = 91.74;  // (8 + 3) x 2^1 x 4.17 ms
 
-  constructor(press) {
+  constructor(press, onHeld = () => {}) {
     this.press = press;  // hands a key's name to the game, and whether it is a repeat
+    this.onHeld = onHeld;  // a control is held: the page looks for its repeats
     this.held = null;    // the repeating control, { owner, name }
     this.next = 0;       // when its next repeat is due
   }
@@ -18,6 +19,7 @@ class KeyRepeat {
     this.press(name);
     this.held = { owner, name };
     this.next = now + KeyRepeat.delayMs;
+    this.onHeld();
   }
 
   up(owner, name) {

@@ -53,17 +53,31 @@
   const padNow = () => params.has("test-clock") ? state.waitingAt * kTickMs
                                                 : performance.now();
   const keyRepeat = new KeyRepeat((name, repeat = false) =>
-    arrive({ kind: "key", repeat, ...kPadKeys[name] }));
+    arrive({ kind: "key", repeat, ...kPadKeys[name] }), () => watchPads());
   const touchPad = new TouchPad(keyRepeat, padNow);
   const gamepads = new Gamepads(keyRepeat);
   function pollPads() {
     gamepads.poll(padNow());
     keyRepeat.poll(padNow());
   }
-  if (!params.has("test-clock")) {
-    const frame = () => { pollPads(); requestAnimationFrame(frame); };
-    requestAnimationFrame(frame);
+  // On the browser's clock the pads are looked at every animation frame, but only while
+  // there is something to see: a gamepad connected, or a pad's key held (its repeat).
+  // A frame loop with nothing to do would have the browser draw a frame at every
+  // display refresh, paused or not, which costs more than all the game's own ticks.
+  let padFrame = 0;
+  const anyGamepad = () => Array.from(navigator.getGamepads ? navigator.getGamepads() : [])
+    .some((pad) => pad && pad.connected);
+  function watchPads() {
+    if (params.has("test-clock") || padFrame) return;
+    if (keyRepeat.held === null && gamepads.down.size === 0 && !anyGamepad()) return;
+    padFrame = requestAnimationFrame(() => {
+      padFrame = 0;
+      pollPads();
+      watchPads();
+    });
   }
+  addEventListener("gamepadconnected", watchPads);
+  watchPads();
   const demos = new Demos((text) => restart(text));
   const bestRuns = new BestRuns((text) => restart(text));
 
