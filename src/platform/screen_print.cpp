@@ -106,20 +106,39 @@ void Screen::paint_run(int row, int column, const std::uint8_t* codes, std::size
   const std::uint64_t colour_bytes = attribute * 0x0101010101010101ull;
   std::uint8_t* cell =
       raster_.data() + row_start + static_cast<std::size_t>(column - 1) * kCellSize;
-  for (std::size_t i = 0; i < count; ++i, cell += kCellSize) {
+  const auto paint = [&](std::size_t i) {
     const std::uint8_t code = codes[i];
     const auto mark = static_cast<std::uint16_t>(attribute_mark | code);
-    if (painted[i] == mark) continue;
+    if (painted[i] == mark) return;
     painted[i] = mark;
     const GlyphMasks& masks = kGlyphMasks[code];
+    std::uint8_t* const pixels = cell + i * kCellSize;
     // Spelled out row by row: eight loads, masks and stores, and no loop around them.
     const auto paint_row = [&](std::size_t y) {
       const std::uint64_t row_pixels = masks[y] & colour_bytes;
-      std::memcpy(cell + y * kRasterStride, &row_pixels, sizeof row_pixels);
+      std::memcpy(pixels + y * kRasterStride, &row_pixels, sizeof row_pixels);
     };
     paint_row(0), paint_row(1), paint_row(2), paint_row(3);
     paint_row(4), paint_row(5), paint_row(6), paint_row(7);
+  };
+  // Four cells at a time first: their four marks as they would be, spread from the
+  // four codes into 16-bit lanes, against the four as they are. Memory order is the
+  // same on both sides, so the lanes match on either byte order.
+  constexpr std::uint64_t kLaneOnes = 0x0001000100010001ull;
+  const std::uint64_t lane_marks = attribute_mark * kLaneOnes;
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    std::uint32_t four_codes;
+    std::memcpy(&four_codes, codes + i, sizeof four_codes);
+    std::uint64_t lanes = four_codes;
+    lanes = (lanes | lanes << 16) & 0x0000FFFF0000FFFFull;
+    lanes = (lanes | lanes << 8) & 0x00FF00FF00FF00FFull;
+    std::uint64_t marks;
+    std::memcpy(&marks, painted + i, sizeof marks);
+    if (marks == (lanes | lane_marks)) continue;  // all four as they should be
+    paint(i), paint(i + 1), paint(i + 2), paint(i + 3);
   }
+  for (; i < count; ++i) paint(i);
 }
 
 void Screen::clear_rows(int first_row, int last_row) {
@@ -229,6 +248,14 @@ void Screen::put_text(std::string_view text) {
     const std::size_t line_end = i + static_cast<std::size_t>(width_ - column_ + 1);
     const std::size_t stretch_end = std::min(size, line_end);
     std::size_t end = i + 1;
+    // Eight bytes at a time while none of them is below 32, where the control codes
+    // are: most texts have none at all.
+    for (std::uint64_t eight; end + 8 <= stretch_end; end += 8) {
+      std::memcpy(&eight, codes + end, sizeof eight);
+      constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+      constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+      if (((eight - kOnes * 32) & ~eight & kHighs) != 0) break;
+    }
     while (end < stretch_end && !kControlCodes[codes[end]]) ++end;
     paint_run(row_, column_, codes + i, end - i, static_cast<std::uint8_t>(colour_));
     column_ += static_cast<int>(end - i);

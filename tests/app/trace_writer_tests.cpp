@@ -216,6 +216,10 @@ TEST(TraceFormat, FrameRecordHoldsEveryFieldArraysFromElementOne) {
     s.star_speed(i) = static_cast<int16>(i % 6);
     s.star_under(i) = static_cast<int16>(i == 1 ? 11 : 0);
   }
+  // Elements on both sides of the small numbers' table.
+  for (const auto& [i, value] : std::vector<std::pair<int, int16>>{
+           {1, -32768}, {2, -1}, {3, 999}, {4, 1000}, {31, 32767}})
+    s.star_speed(i) = value;
   s.ship_col = 20;
   s.ship_row = 8;
   s.prev_row = 7;
@@ -252,6 +256,8 @@ TEST(TraceFormat, FrameRecordHoldsEveryFieldArraysFromElementOne) {
   EXPECT_EQ(value_of(record, "star_x"),
             "[10,20,30,40,50,60,70,80,90,100,110,120,130,140,150,160,170,180,190,200,210,"
             "220,230,240,250,260,270,280,290,300,310]");
+  EXPECT_EQ(value_of(record, "star_speed"),
+            "[-32768,-1,999,1000,5,0,1,2,3,4,5,0,1,2,3,4,5,0,1,2,3,4,5,0,1,2,3,4,5,0,32767]");
   EXPECT_EQ(value_of(record, "star_under"),
             "[11,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"
             "0,0,0,0,0,0,0]");

@@ -1,5 +1,6 @@
 #include "app/simulator/frame_record.h"
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstring>
@@ -30,14 +31,40 @@ char* put_key(char* p) {
   return p + K.kSize;
 }
 
+// ",0" to ",999": each number below 1000 after its comma, in the first bytes of the
+// value's memory and its length in the last, so that an array element is one
+// eight-byte store.
+constexpr std::array<std::uint64_t, 1000> make_listed_numbers() {
+  std::array<std::uint64_t, 1000> texts{};
+  for (std::uint32_t n = 0; n < texts.size(); ++n) {
+    std::array<char, 8> bytes{};
+    const std::uint32_t digits = n < 10 ? 1 : n < 100 ? 2 : 3;
+    bytes[0] = ',';
+    for (std::uint32_t i = digits, v = n; i > 0; --i, v /= 10) bytes[i] = static_cast<char>('0' + v % 10);
+    bytes[7] = static_cast<char>(digits + 1);
+    texts[n] = std::bit_cast<std::uint64_t>(bytes);
+  }
+  return texts;
+}
+constexpr std::array<std::uint64_t, 1000> kListedNumbers = make_listed_numbers();
+
+// [a,b,...]: every element written after a comma, the first comma then made the bracket.
+// Room: seven characters an element and two more.
 template <int N>
 char* write_int16_array(char* p, const OneBased<int16, N>& values) {
-  *p++ = '[';
-  p = write_int16(p, values(1));
-  for (int i = 2; i <= N; ++i) {
-    *p++ = ',';
-    p = write_int16(p, values(i));
+  char* const open = p;
+  for (const int16 value : values.element) {
+    const auto v = static_cast<std::uint16_t>(value);
+    if (v < kListedNumbers.size()) [[likely]] {
+      const std::uint64_t text = kListedNumbers[v];
+      std::memcpy(p, &text, sizeof text);
+      p += std::bit_cast<std::array<char, 8>>(text)[7];
+    } else {
+      *p++ = ',';
+      p = write_int16(p, value);
+    }
   }
+  *open = '[';
   *p++ = ']';
   return p;
 }
