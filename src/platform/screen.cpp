@@ -72,6 +72,7 @@ void Screen::set_mode(int16 mode, int16 colour_switch, int16 draw_page, int16 sh
     // A real switch: everything black, the palette back to the mode's own, cursor home.
     mode_ = mode;
     top_attribute_ = mode == kModeFourColour ? kTopFourAttribute : kTopSixteenAttribute;
+    pixel_colour_limit_ = graphics_mode() ? kMaxColourArgument + 1 : 0;
     width_ = kGraphicsColumns;
     reset_palette();
     blank_screen();

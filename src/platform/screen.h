@@ -50,9 +50,8 @@ class Screen final : public PicturePort {
   int16 cell_char(int16 row, int16 column);
   void set_pixel(int16 x, int16 y, int16 colour) {
     events_.poll_events();
-    if (!graphics_mode() || colour < 0 || colour > kMaxColourArgument) [[unlikely]] {
-      return fail();
-    }
+    // One compare for both failures: no pixels (the limit is 0), or a colour out of range.
+    if (static_cast<unsigned>(colour) >= pixel_colour_limit_) [[unlikely]] return fail();
     plot(x, y, pixel_attribute(colour));
   }
   int16 get_pixel(int16 x, int16 y) {
@@ -188,6 +187,9 @@ class Screen final : public PicturePort {
   // The highest attribute a pixel of mode_ holds (set with the mode): larger colours
   // draw in it.
   int top_attribute_ = kTopSixteenAttribute;
+  // Colours set_pixel takes are below this: kMaxColourArgument + 1 with pixels, 0 in
+  // the text mode (set with the mode).
+  unsigned pixel_colour_limit_ = 0;
   int width_ = 80;           // text columns W
   int row_ = 1;              // text cursor row 1..25
   int column_ = 1;           // text cursor column 1..W + 1
