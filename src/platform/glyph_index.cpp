@@ -53,6 +53,15 @@ class GlyphTable {
 
 const GlyphTable kGlyphTable;  // built once from the font at start-up
 
+// What each glyph reads back as where it is drawn in a visible attribute; made after
+// kGlyphTable, from it.
+const std::array<std::uint8_t, 256> kGlyphReadBack = [] {
+  std::array<std::uint8_t, 256> codes{};
+  for (std::size_t code = 0; code < codes.size(); ++code)
+    codes[code] = static_cast<std::uint8_t>(kGlyphTable.find(glyph_pattern(kFont[code])));
+  return codes;
+}();
+
 }  // namespace
 
 #if defined(__SSE2__)
@@ -89,6 +98,10 @@ std::uint64_t cell_pattern_by_pixel(const std::uint8_t* top_left, std::size_t st
 
 int recognise_pattern(std::uint64_t pattern) {
   return kGlyphTable.find(pattern);
+}
+
+int recognise_glyph(std::uint8_t code) {
+  return kGlyphReadBack[code];
 }
 
 }  // namespace lh

@@ -34,5 +34,8 @@ constexpr std::uint64_t glyph_pattern(const Glyph& glyph) {
 // exactly this pattern, and 32 when none has or when that code is 0 (the blank
 // glyph). Never 0.
 int recognise_pattern(std::uint64_t pattern);
+// What a cell showing glyph `code` in an attribute other than 0 reads back as: the
+// same as recognise_pattern(glyph_pattern(kFont[code])), from a table.
+int recognise_glyph(std::uint8_t code);
 
 }  // namespace lh

@@ -51,7 +51,7 @@ void Screen::reset_palette() {
 
 void Screen::blank_screen() {
   raster_.fill(0);
-  painted_.fill(0);
+  painted_.fill(kClearedCell);
   set_window_top(0);
   cells_.fill(TextCell{});
   draw_key_labels();

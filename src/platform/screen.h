@@ -174,10 +174,13 @@ class Screen final : public PicturePort {
   Raster raster_{};
   int window_top_ = 0;  // the stored text row (0..23) that shows as row 1
   std::array<std::uint32_t, kRows> text_row_start_{};  // where each text row begins in raster_
-  // For each cell as stored, the glyph and attribute painted into it last when no pixel
-  // of it has been written since (kPainted | attribute << 8 | code), otherwise 0: the
-  // status line repaints mostly what it shows already, and such a cell is left as it is.
+  // For each cell as stored, the glyph and attribute its pixels show when they are just
+  // that glyph's (kPainted | attribute << 8 | code: painted, or cleared), otherwise 0
+  // (a pixel written since): the status line repaints mostly what it shows already, and
+  // such a cell is left as it is; a cell read back with a mark needs no pixel looked at.
   static constexpr std::uint16_t kPainted = 0x8000;
+  // A cleared cell's mark: the blank glyph in attribute 0, whose pixels are all 0.
+  static constexpr std::uint16_t kClearedCell = kPainted | 32;
   std::array<std::uint16_t, kRows * kGraphicsColumns> painted_{};
   mutable Raster shown_{};                  // what raster() last handed out
   std::array<std::uint8_t, 16> palette_{};  // attribute -> display colour 0..15

@@ -150,7 +150,7 @@ void Screen::clear_rows(int first_row, int last_row) {
   for (int row = first_row; row <= last_row; ++row) {
     const std::size_t row_start = text_row_start_[static_cast<std::size_t>(row - 1)];
     std::memset(raster_.data() + row_start, 0, kCellRowBytes);
-    std::memset(&painted_mark(row_start, 1), 0, kGraphicsColumns * sizeof(std::uint16_t));
+    std::fill_n(&painted_mark(row_start, 1), kGraphicsColumns, kClearedCell);
   }
 }
 
@@ -399,6 +399,15 @@ int Screen::recognise_cell(int row, int column) const {
     return recognise_pattern(glyph_pattern(kFont[cell.code]));
   }
   if (column > kScreenWidth / kCellSize) return kBlank;
+  // A cell painted with a glyph and untouched since holds just its pixels: the glyph
+  // reads back as the mark says, without looking at them.
+  const std::size_t row_start = text_row_start_[static_cast<std::size_t>(row - 1)];
+  const std::uint16_t mark =
+      painted_[row_start / (kCellSize * kCellSize) + static_cast<std::size_t>(column - 1)];
+  if (mark != 0) {
+    const bool visible = (mark & ~kPainted) >> 8 != 0;  // attribute 0 draws nothing
+    return visible ? recognise_glyph(static_cast<std::uint8_t>(mark)) : kBlank;
+  }
   const std::uint8_t* top_left =
       text_row_pixels(row) + static_cast<std::size_t>(column - 1) * kCellSize;
   return recognise_pattern(cell_pattern(top_left, kRasterStride));

@@ -543,18 +543,26 @@ TEST_F(ScreenPrint, PrintingAGlyphAgainRestoresItsCellAfterAnyOtherWrite) {
   EXPECT_TRUE(events.failures.empty());
 }
 
+// Every glyph reads back from a cell just printed and, the same, from the cell's
+// pixels once one of them has been written again; drawn in attribute 0 it is a blank.
 TEST_F(ScreenPrint, EveryGlyphReadsBackAsItsCode) {
   const std::string control = "\x07\x09\x0a\x0b\x0c\x0d\x1c\x1d\x1e\x1f";
   for (int code = 0; code < 256; ++code) {
     if (control.find(static_cast<char>(code)) != std::string::npos) continue;
-    SCOPED_TRACE(code);
-    const int row = code % 25 + 1;
-    screen.locate(static_cast<int16>(row), static_cast<int16>(code % 40 + 1));
-    screen.set_colour(static_cast<int16>(code % 15 + 1));
-    screen.print_text(std::string(1, static_cast<char>(code)), false);
-    const int expected = (code == 0 || code == 255) ? 32 : code;
-    EXPECT_EQ(screen.cell_char(static_cast<int16>(row), static_cast<int16>(code % 40 + 1)),
-              expected);
+    for (const int colour : {code % 15 + 1, 0}) {
+      SCOPED_TRACE(testing::Message() << code << " in colour " << colour);
+      const auto row = static_cast<int16>(code % 25 + 1);
+      const auto column = static_cast<int16>(code % 40 + 1);
+      screen.locate(row, column);
+      screen.set_colour(static_cast<int16>(colour));
+      screen.print_text(std::string(1, static_cast<char>(code)), false);
+      const int expected = (colour == 0 || code == 0 || code == 255) ? 32 : code;
+      EXPECT_EQ(screen.cell_char(row, column), expected);
+      const auto x = static_cast<int16>((column - 1) * 8 + 3);
+      const auto y = static_cast<int16>((row - 1) * 8 + 4);
+      screen.set_pixel(x, y, screen.get_pixel(x, y));
+      EXPECT_EQ(screen.cell_char(row, column), expected);
+    }
   }
 }
 
