@@ -27,10 +27,19 @@ stop_busy() {
   for pid in "${busy_pids[@]}"; do wait "$pid" 2>/dev/null; done
   busy_pids=()
 }
+# The cores this bench may run on ("12-13", "0,2,4-5"), one a line: under taskset
+# they are the machine the bench simulates, and no busy loop runs outside them.
+allowed_cores() {
+  local list range
+  list=$(awk '/^Cpus_allowed_list:/ { print $2 }' /proc/self/status)
+  for range in ${list//,/ }; do
+    seq "${range%-*}" "${range#*-}"
+  done
+}
 start_busy() {
-  local i
-  for i in $(seq 1 "$(nproc)"); do
-    (while :; do :; done) &
+  local core
+  for core in $(allowed_cores); do
+    taskset -c "$core" bash -c 'while :; do :; done' &
     busy_pids+=($!)
   done
 }
@@ -65,4 +74,4 @@ for server in ${LH_BENCH_SERVERS:-pulseaudio pipewire}; do
     [ -n "${LH_BENCH_KEEP:-}" ] && cp "$out" "$scratch/latency.txt" "$LH_BENCH_KEEP/" 2>/dev/null
   done
 done
-echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg); ran on cores $(allowed_cores | paste -sd,)"
