@@ -68,12 +68,19 @@ start_sound_server() {
       sound_server_pids+=("${bus##*$'\n'}")
       pipewire 2>"$sound_server_dir/pipewire.log" &
       sound_server_pids+=($!)
+      # WirePlumber gives up at once when PipeWire is not listening yet: a busy
+      # machine starts PipeWire slowly enough for that. Its socket says it listens.
+      local deadline=$((SECONDS + 15))
+      until [ -S "$XDG_RUNTIME_DIR/pipewire-0" ]; do
+        [ "$SECONDS" -lt "$deadline" ] || { sound_server_log; return 1; }
+        sleep 0.05
+      done
       wireplumber 2>"$sound_server_dir/wireplumber.log" &
       sound_server_pids+=($!)
       pipewire-pulse 2>"$sound_server_dir/pipewire-pulse.log" &
       sound_server_pids+=($!)
       # pipewire-pulse answers once PipeWire runs; the sink is made through it.
-      local deadline=$((SECONDS + 15))
+      deadline=$((SECONDS + 15))
       until pactl info >/dev/null 2>&1; do
         [ "$SECONDS" -lt "$deadline" ] || { sound_server_log; return 1; }
         sleep 0.1
