@@ -9,8 +9,8 @@
 //   tone_compare compare SIMULATOR_WAV CAPTURE [MIN_TONES]
 //
 // FILE: 16-bit mono samples at 48 kHz, a WAV file or raw (as parec writes them).
-// compare pairs the capture's tones with the simulator's in their order, prints them
-// side by side and exits 1 when any whole tone (all but the capture's last, which the
+// compare pairs the capture's tones with the simulator's in their order (after a fault,
+// from where they match again), prints them side by side and exits 1 when any whole tone (all but the capture's last, which the
 // end of the recording may cut) is more than 1 Hz or 2 ms off or has a gap, or fewer
 // than MIN_TONES (10) were captured; the first tone counts only where the capture
 // began in silence before it. The last line sums up: "tones N glitched G first_cut C first_at_ms T".
@@ -156,11 +156,52 @@ const char* verdict(const Tone& w, const Tone& g) {
   return "ok";
 }
 
+// Where the pairing takes up again after a tone unlike its pair: among the places from
+// which the next two tones of each match (one, at the end of either), the one whose
+// tones start where the last tones paired say they should, and of those equally near
+// (within 20 ms) the one that passes over fewest tones. A fault that cuts a tone in
+// two, runs two into one, drops a tone or plays a piece twice then counts for the
+// tones it spoilt, not for every tone after it; the time keeps a repeated phrase of
+// the tune from pairing with the wrong one.
+struct Resume {
+  std::size_t want = 0;  // the simulator's tone to go on from
+  std::size_t got = 0;   // and the capture's
+};
+
+bool resume_at(const std::vector<Tone>& want, const std::vector<Tone>& got, std::size_t i,
+               std::size_t k, long offset, Resume& at) {
+  constexpr std::size_t kFurthest = 4;
+  constexpr long kNear = 960;  // 20 ms
+  // The capture's last tone may be cut by the end of the recording: never paired.
+  const std::size_t whole = got.size() - 1;
+  long best_distance = 0;
+  std::size_t best_passed = 0;
+  bool found = false;
+  for (std::size_t dw = 0; dw <= kFurthest; ++dw) {
+    for (std::size_t dg = 0; dg <= kFurthest + 1; ++dg) {
+      const std::size_t w = i + dw;
+      const std::size_t g = k + dg;
+      if (dw + dg == 0 || w >= want.size() || g >= whole || !matches(want[w], got[g])) continue;
+      if (w + 1 < want.size() && g + 1 < whole && !matches(want[w + 1], got[g + 1])) continue;
+      const long distance = std::labs(static_cast<long>(got[g].first) - offset -
+                                      static_cast<long>(want[w].first)) / kNear;
+      if (!found || distance < best_distance ||
+          (distance == best_distance && dw + dg < best_passed)) {
+        found = true;
+        best_distance = distance;
+        best_passed = dw + dg;
+        at = {w, g};
+      }
+    }
+  }
+  return found;
+}
+
 // The tones are paired in their order, from the capture's tone nearest where the
 // simulator's first belongs: the sound may run a little behind the game clock and
 // catch up in the silences between tones, so where each tone starts is not compared.
-// After a tone unlike its pair (a piece cut off, say), the pairing goes on from the
-// capture's tone that matches the next of the simulator's, if one of the next few does.
+// A tone unlike its pair counts once; the simulator's tones a fault left unheard
+// count each (MISSING), and the capture's tones passed over are shown (SPLIT).
 int compare(const char* sim_path, const char* capture_path, std::size_t min_tones) {
   const std::vector<Tone> want = tones_of(read_samples(sim_path));
   const std::vector<Tone> got = tones_of(read_samples(capture_path));
@@ -168,7 +209,7 @@ int compare(const char* sim_path, const char* capture_path, std::size_t min_tone
     std::printf("tones 0 glitched 0 first_cut 0 first_at_ms -1\nno tones\n");
     return 1;
   }
-  const long offset = offset_of(want, got);
+  long offset = offset_of(want, got);
   std::size_t k = 0;
   while (k + 1 < got.size() && static_cast<long>(got[k].last) < static_cast<long>(want[0].first) + offset) ++k;
   std::printf("%5s  %22s  %22s\n", "tone", "simulator (ms, Hz)", "capture (ms, Hz)");
@@ -176,31 +217,46 @@ int compare(const char* sim_path, const char* capture_path, std::size_t min_tone
   int glitched = 0;
   int first_cut = 0;
   // Every capture tone but the last, which the end of the recording may cut.
-  for (std::size_t i = 0; i < want.size() && k + 1 < got.size(); ++i) {
+  std::size_t i = 0;
+  while (i < want.size() && k + 1 < got.size()) {
     const Tone& w = want[i];
     const Tone& g = got[k];
     if (i == 0 && g.first < static_cast<std::size_t>(kSilenceBeforeFirstMs * kRate / 1000.0)) {
       std::printf("%5zu  %8.2f %8.2f Hz  %8.2f %8.2f Hz  (its start is not in the capture)\n",
                   i + 1, w.length_ms(), w.hz, g.length_ms(), g.hz);
+      ++i;
       ++k;
       continue;
     }
     ++compared;
-    const char* said = verdict(w, g);
     std::printf("%5zu  %8.2f %8.2f Hz  %8.2f %8.2f Hz  gap %3zu  %s\n", i + 1, w.length_ms(), w.hz,
-                g.length_ms(), g.hz, g.longest_gap, said);
-    ++k;
-    if (matches(w, g)) continue;
+                g.length_ms(), g.hz, g.longest_gap, verdict(w, g));
+    if (matches(w, g)) {
+      offset = static_cast<long>(g.first) - static_cast<long>(w.first);  // the sound's drift
+      ++i;
+      ++k;
+      continue;
+    }
     ++glitched;
     if (i == 0 && g.length_ms() < w.length_ms()) ++first_cut;
-    if (i + 1 < want.size()) {
-      for (std::size_t next = k - 1; next < std::min(got.size(), k + 4); ++next) {
-        if (matches(want[i + 1], got[next])) {
-          k = next;
-          break;
-        }
-      }
+    Resume at{i + 1, k + 1};
+    if (!resume_at(want, got, i, k, offset, at)) {
+      ++i;
+      ++k;
+      continue;
     }
+    for (std::size_t lost = i + 1; lost < at.want; ++lost) {
+      ++compared;
+      ++glitched;
+      std::printf("%5zu  %8.2f %8.2f Hz  %22s  MISSING\n", lost + 1, want[lost].length_ms(),
+                  want[lost].hz, "");
+    }
+    for (std::size_t piece = k + 1; piece < at.got; ++piece) {
+      std::printf("%5s  %22s  %8.2f %8.2f Hz  gap %3zu  SPLIT\n", "", "", got[piece].length_ms(),
+                  got[piece].hz, got[piece].longest_gap);
+    }
+    i = at.want;
+    k = at.got;
   }
   std::printf("tones %zu glitched %d first_cut %d first_at_ms %.2f\n", compared, glitched,
               first_cut, got.front().start_ms());
