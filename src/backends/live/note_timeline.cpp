@@ -50,6 +50,13 @@ NoteTimeline::View NoteTimeline::view() const {
   return view_;
 }
 
+bool NoteTimeline::try_view(View& into) const {
+  std::unique_lock guard(mutex_, std::try_to_lock);
+  if (!guard.owns_lock()) return false;
+  into = view_;
+  return true;
+}
+
 TimelineRenderer::TimelineRenderer(std::uint32_t sample_rate, std::chrono::nanoseconds delay)
     : ticks_per_sample_(kPlaybackTicksPerSecond / static_cast<double>(sample_rate)),
       delay_(delay),

@@ -59,6 +59,11 @@ class NoteTimeline {
   };
   // Audio thread: a consistent copy.
   View view() const;
+  // Audio thread: the latest publication copied into `into`, unless the game thread is
+  // publishing at this moment (false: `into` is left as it was). The audio thread then
+  // renders from what it had, published far enough ahead, rather than wait on a game
+  // thread that a busy machine may have stopped in the middle of its publication.
+  bool try_view(View& into) const;
 
  private:
   mutable std::mutex mutex_;  // held only to copy the view in or out

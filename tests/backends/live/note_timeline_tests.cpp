@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "backends/live/note_timeline.h"
@@ -271,6 +273,37 @@ TEST(TimelineRenderer, EveryToneIsHeardWholeHoweverTheDeviceAsks) {
                   kRate / 1000.0 * (1.0 + device.jitter_ms / 2.0));
     }
   }
+}
+
+// The audio thread's copy, taken while the game thread publishes again and again: each
+// copy it gets is one whole publication, and one it does not get leaves the last.
+TEST(NoteTimeline, ACopyTakenWhileTheGamePublishesIsOnePublicationWhole) {
+  NoteTimeline timeline;
+  const auto publish = [&](std::uint64_t n) {
+    std::array<std::uint16_t, NoteTimeline::kAhead> voices{};
+    for (std::size_t i = 0; i < voices.size(); ++i) voices[i] = static_cast<std::uint16_t>(n + i);
+    timeline.publish(n * 32, kStart, voices);
+  };
+  publish(0);
+  constexpr std::uint64_t kPublications = 20000;
+  std::atomic<bool> done{false};
+  std::thread game([&] {
+    for (std::uint64_t n = 1; n <= kPublications; ++n) publish(n);
+    done = true;
+  });
+  NoteTimeline::View view = timeline.view();
+  int torn = 0;
+  int copies = 0;
+  do {
+    copies += timeline.try_view(view) ? 1 : 0;
+    const std::uint64_t n = view.first_tick / 32;
+    for (std::size_t i = 0; i < NoteTimeline::kAhead; ++i) {
+      if (view.voice_at(view.first_tick + i) != static_cast<std::uint16_t>(n + i)) ++torn;
+    }
+  } while (!done);
+  game.join();
+  EXPECT_GT(copies, 0);
+  EXPECT_EQ(torn, 0);
 }
 
 }  // namespace
