@@ -11,6 +11,7 @@
 // Run by bench/sound_server_bench.sh, which starts the servers.
 #include <pulse/error.h>
 #include <pulse/simple.h>
+#include <SDL_audio.h>
 
 #include <algorithm>
 #include <array>
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -134,6 +136,8 @@ int main(int argc, char** argv) {
   note_ticks.push_back(origin);
   publish(0);
   lh::SdlSound sound(timeline);
+  const char* current = SDL_GetCurrentAudioDriver();
+  const std::string driver = current != nullptr ? current : "no";
   const std::uint64_t last_tick = static_cast<std::uint64_t>(notes) * kTicksBetweenNotes + 10;
   for (std::uint64_t tick = 1; tick <= last_tick; ++tick) {
     std::this_thread::sleep_until(tick_start(tick));
@@ -164,9 +168,9 @@ int main(int argc, char** argv) {
       later.push_back(ms);
     }
   }
-  std::printf("note's tick to its first sample at the sink (asked: %d-frame buffers, the "
-              "server's queue %d ms):\n",
-              lh::SdlSound::kBufferFrames, lh::SdlSound::kServerLatencyMs);
+  std::printf("note's tick to its first sample at the sink (SDL's %s driver, asked: %d-frame "
+              "buffers; through PulseAudio's protocol, the server's queue %d ms):\n",
+              driver.c_str(), lh::SdlSound::kBufferFrames, lh::SdlSound::kServerLatencyMs);
   if (first >= 0) {
     std::printf("%-34s %6.2f ms\n", "first note, as the device opens:", first);
   } else {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -30,13 +31,30 @@ void quiet_alsa_messages() {
   }
 }
 
+// SDL's own choice of driver on a PipeWire server is its PulseAudio one, through
+// pipewire-pulse: a second queue of about 20 ms, on top of the graph's own, and the
+// callback on an ordinary thread. PipeWire's own driver runs the callback on the
+// graph's real-time thread at the graph's pace, about half the delay. It is taken
+// where a PipeWire server offers a sink to play on (a PipeWire that only carries
+// video, beside a PulseAudio, has none), unless the player has picked a driver.
+bool start_audio() {
+  if (std::getenv("SDL_AUDIODRIVER") == nullptr) {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "pipewire");
+    const bool pipewire = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (pipewire && SDL_GetNumAudioDevices(0) > 0) return true;
+    if (pipewire) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
 }  // namespace
 
 SdlSound::SdlSound(const NoteTimeline& timeline) : timeline_(timeline) {
   quiet_alsa_messages();
   // Read by libpulse as each stream connects; without overwriting the player's own.
   setenv("PULSE_LATENCY_MSEC", std::to_string(kServerLatencyMs).c_str(), 0);
-  audio_started_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  audio_started_ = start_audio();
   if (!audio_started_ || !open_device()) std::fprintf(stderr, "no sound: %s\n", SDL_GetError());
 }
 
@@ -63,6 +81,9 @@ bool SdlSound::open_device() {
   delay_ = std::chrono::nanoseconds(std::int64_t{obtained.samples} * 1000000000 / obtained.freq) +
            kQueueMargin;
   renderer_ = std::make_unique<TimelineRenderer>(rate, delay_);
+  view_ = std::make_unique<NoteTimeline::View>(timeline_.view());
+  rate_ = obtained.freq;
+  lead_in_left_ = static_cast<std::size_t>(std::int64_t{obtained.freq} * kLeadIn.count() / 1000000);
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }
@@ -88,11 +109,33 @@ void SdlSound::stop() {
 }
 
 void SdlSound::fill(void* self, Uint8* stream, int length_bytes) {
+  // The thread that calls this is the driver's: SDL raises its own audio thread's
+  // priority, but PipeWire's driver calls from its stream's loop, an ordinary thread
+  // that a busy machine wakes late. Raised here as SDL raises its own (the player may
+  // be refused: it plays on as it is).
+  thread_local bool raised = false;
+  if (!raised) {
+    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL);
+    raised = true;
+  }
   auto& sound = *static_cast<SdlSound*>(self);
   // The device runs S16 mono as asked: two bytes per sample.
   auto* samples = reinterpret_cast<std::int16_t*>(stream);
   const std::size_t count = static_cast<std::size_t>(length_bytes) / sizeof(std::int16_t);
-  sound.renderer_->render(sound.timeline_.view(), std::chrono::steady_clock::now(), samples, count);
+  // A new stream's first moments are the server's to lose: one joining a sink that has
+  // already mixed ahead may have its first few milliseconds dropped (we have recorded 2
+  // ms of the title tune's first note going so). Silence goes first; the renderer
+  // starts after it, and the first note is still heard whole.
+  const std::size_t quiet = std::min(count, sound.lead_in_left_);
+  std::fill(samples, samples + quiet, std::int16_t{0});
+  sound.lead_in_left_ -= quiet;
+  if (quiet < count) {
+    const auto later = std::chrono::nanoseconds(std::int64_t{1000000000} *
+                                                static_cast<std::int64_t>(quiet) / sound.rate_);
+    sound.timeline_.try_view(*sound.view_);
+    sound.renderer_->render(*sound.view_, std::chrono::steady_clock::now() + later,
+                            samples + quiet, count - quiet);
+  }
   apply_gain(samples, count, sound.gain_.load(std::memory_order_relaxed));
 }
 

@@ -26,13 +26,17 @@ class SdlSound {
   // Added to one buffer's length to make the delay behind the game clock: room for the
   // game thread to queue a tick's notes after the tick begins, before they are heard.
   static constexpr std::chrono::microseconds kQueueMargin{speaker_rule::queue_margin_us};
-  // What a PulseAudio server (or PipeWire's) holds of the game's samples before the
-  // sink plays them: SDL asks for no more than one callback buffer, which leaves no
-  // room for the audio thread to be woken late, and a busy machine then cuts pieces
-  // out of tones. This much more covers a late wake of 15 ms, and keeps a note's tick
-  // within 30 ms of its first sample at the sink. Set through libpulse's own setting,
-  // unless the player has set it.
+  // What a PulseAudio server holds of the game's samples before the sink plays them:
+  // SDL asks for no more than one callback buffer, which leaves no room for the audio
+  // thread to be woken late, and a busy machine then cuts pieces out of tones. This
+  // much more covers a late wake of 15 ms, and keeps a note's tick within 30 ms of its
+  // first sample at the sink. Set through libpulse's own setting, unless the player
+  // has set it. (On a PipeWire server SDL's PipeWire driver plays at the graph's pace,
+  // without this queue.)
   static constexpr int kServerLatencyMs = 20;
+  // Silence a newly opened device plays before the sound, which a sound server may
+  // drop as a stream joins its sink: twice what we have seen it drop.
+  static constexpr std::chrono::microseconds kLeadIn{4000};
 
   // Opens the default audio device, or, when none opens, says so on standard error
   // ("no sound: ...") and stays silent.
@@ -58,7 +62,10 @@ class SdlSound {
   SDL_AudioDeviceID device_ = 0;                // 0 without a device
   bool held_ = false;                           // let go while paused, to be opened again
   std::chrono::nanoseconds delay_{0};           // one buffer and the queue margin
-  std::unique_ptr<TimelineRenderer> renderer_;  // the audio thread's only state
+  std::unique_ptr<TimelineRenderer> renderer_;  // the audio thread's state:
+  std::unique_ptr<NoteTimeline::View> view_;    // the latest publication it could copy
+  int rate_ = kRequestedRateHz;                 // what the device runs at
+  std::size_t lead_in_left_ = 0;                // samples of silence before the sound
   std::atomic<FixedGain> gain_{kFullGain};      // the player's volume
 };
 
