@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +12,10 @@
 namespace lh {
 
 namespace {
+
+// The audio thread's real-time priority: below PipeWire's and PulseAudio's own
+// threads (88 and 5 to 20), above none of the system's.
+constexpr int kAudioThreadPriority = 4;
 
 // ALSA's library reports every step of a failed device search on standard error, many
 // lines where the game has one to say ("no sound: ..."). SDL loads the library at run
@@ -46,6 +51,19 @@ bool start_audio() {
     if (pipewire) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
+// The thread that calls the callback is the driver's: SDL raises its own audio thread,
+// but PipeWire's driver calls from its stream's loop, an ordinary thread that a busy
+// machine wakes late, and with the graph's short queue a late wake is a gap in a tone.
+// Real-time scheduling where the system allows it (round-robin, below the sound
+// server's own threads; the callback only renders a buffer), else what SDL gives its
+// own audio threads: the highest niceness it may have, itself or through RealtimeKit.
+void raise_audio_thread() {
+  sched_param param{};
+  param.sched_priority = kAudioThreadPriority;
+  if (sched_setscheduler(0, SCHED_RR | SCHED_RESET_ON_FORK, &param) == 0) return;
+  SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL);
 }
 
 }  // namespace
@@ -109,13 +127,9 @@ void SdlSound::stop() {
 }
 
 void SdlSound::fill(void* self, Uint8* stream, int length_bytes) {
-  // The thread that calls this is the driver's: SDL raises its own audio thread's
-  // priority, but PipeWire's driver calls from its stream's loop, an ordinary thread
-  // that a busy machine wakes late. Raised here as SDL raises its own (the player may
-  // be refused: it plays on as it is).
   thread_local bool raised = false;
   if (!raised) {
-    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL);
+    raise_audio_thread();
     raised = true;
   }
   auto& sound = *static_cast<SdlSound*>(self);
