@@ -306,8 +306,9 @@ void format_field(FieldText& out, std::string_view field, single value) {
   std::string large;
   std::string_view digits;
   if (magnitude <= kFastWholeNumberLimit) {
-    digits = {small, std::to_chars(small, small + sizeof small,
-                                   static_cast<std::int64_t>(magnitude)).ptr};
+    const char* const digits_end =
+        std::to_chars(small, small + sizeof small, static_cast<std::int64_t>(magnitude)).ptr;
+    digits = {small, static_cast<std::size_t>(digits_end - small)};
   } else {
     large = whole_number_digits(magnitude);
     digits = large;
