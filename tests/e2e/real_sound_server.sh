@@ -5,12 +5,13 @@
 # recording has the simulator's pitch within 1 Hz and its length within 2 ms, with no
 # gap inside, and the first tone starts whole: the recording begins before the game.
 # Usage: real_sound_server.sh GAME SIMULATOR TONE_COMPARE SERVER [SDL_AUDIO_DRIVER]
-#   SERVER: pulseaudio or pipewire; the driver is SDL's choice when not given.
+#   SERVER: pulseaudio or pipewire; the driver is the game's choice when not given,
+#   which on PipeWire must be PipeWire's own.
 # With LH_SOUND_RUNS=N it plays the title N times (the benchmark does) and prints one
 # summary line a run; the test fails if any run did.
 set -uo pipefail
 GAME=$1 SIM=$2 TONE_COMPARE=$3 SERVER=$4 DRIVER=${5:-}
-TEST_NAME=real_sound_server_$SERVER
+TEST_NAME=real_sound_server_$SERVER${DRIVER:+_$DRIVER}
 # shellcheck source=tests/e2e/e2e_lib.sh
 source "$(dirname "$0")/e2e_lib.sh"
 # shellcheck source=tests/support/sound_server.sh
@@ -35,6 +36,17 @@ record() {
   parec_pid=$!
 }
 
+# The API the game's stream plays through, as the server lists it: "pipewire" for
+# PipeWire's own, else the client's ("pipewire-pulse"); nothing when none plays.
+game_stream_api() {
+  pactl list sink-inputs | awk '
+    function done() { if (game) print (api == "" ? "pipewire" : api) }
+    /^Sink Input #/ { done(); game = 0; api = "" }
+    /client.api = / { api = $3; gsub(/"/, "", api) }
+    /application.name = "Lunar Hopper"/ { game = 1 }
+    END { done() }'
+}
+
 runs=${LH_SOUND_RUNS:-1}
 failed=0
 for run in $(seq 1 "$runs"); do
@@ -45,6 +57,12 @@ for run in $(seq 1 "$runs"); do
   start_game
   wait_for_window
   sleep 6
+  # On PipeWire, unless a driver was given, the game plays through PipeWire's own
+  # API: its stream shows no pulse client.
+  if [ "$SERVER" = pipewire ] && [ -z "$DRIVER" ] && [ "$run" -eq 1 ]; then
+    api=$(game_stream_api)
+    [ "$api" = pipewire ] || fail "the game played through ${api:-no stream}, not PipeWire's own driver"
+  fi
   press Escape
   wait_for_game_end 10
   sleep 0.3
