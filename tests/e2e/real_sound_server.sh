@@ -6,7 +6,7 @@
 # gap inside, and the first tone starts whole: the recording begins before the game.
 # Usage: real_sound_server.sh GAME SIMULATOR TONE_COMPARE SERVER [SDL_AUDIO_DRIVER]
 #   SERVER: pulseaudio or pipewire; the driver is the game's choice when not given,
-#   which on PipeWire must be PipeWire's own.
+#   which on PipeWire must be PipeWire's own where real time is allowed.
 # With LH_SOUND_RUNS=N it plays the title N times (the benchmark does) and prints one
 # summary line a run; the test fails if any run did.
 set -uo pipefail
@@ -18,7 +18,7 @@ source "$(dirname "$0")/e2e_lib.sh"
 source "$(dirname "$0")/../support/sound_server.sh"
 case $SERVER in
   pulseaudio) require_tools pulseaudio pactl parec ;;
-  pipewire) require_tools pipewire wireplumber pipewire-pulse dbus-daemon pactl parec ;;
+  pipewire) require_tools pipewire wireplumber pipewire-pulse dbus-daemon pactl parec chrt ;;
   *) fail "no such sound server: $SERVER" ;;
 esac
 trap 'stop_sound_server; cleanup' EXIT
@@ -57,11 +57,14 @@ for run in $(seq 1 "$runs"); do
   start_game
   wait_for_window
   sleep 6
-  # On PipeWire, unless a driver was given, the game plays through PipeWire's own
-  # API: its stream shows no pulse client.
+  # On PipeWire, unless a driver was given, the game plays through PipeWire's own API
+  # where its threads may run in real time (as chrt tells), else through
+  # pipewire-pulse.
   if [ "$SERVER" = pipewire ] && [ -z "$DRIVER" ] && [ "$run" -eq 1 ]; then
+    wanted=pipewire-pulse
+    chrt -r 4 true 2>/dev/null && wanted=pipewire
     api=$(game_stream_api)
-    [ "$api" = pipewire ] || fail "the game played through ${api:-no stream}, not PipeWire's own driver"
+    [ "$api" = "$wanted" ] || fail "the game played through ${api:-no stream}, wanted $wanted"
   fi
   press Escape
   wait_for_game_end 10

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace lh {
 
@@ -36,14 +37,29 @@ void quiet_alsa_messages() {
   }
 }
 
+bool set_real_time() {
+  sched_param param{};
+  param.sched_priority = kAudioThreadPriority;
+  return sched_setscheduler(0, SCHED_RR | SCHED_RESET_ON_FORK, &param) == 0;
+}
+
+// Whether this system lets the game's threads run in real time (root, or a real-time
+// limit the player has been given): tried on a thread of its own, let go at once.
+bool real_time_allowed() {
+  bool allowed = false;
+  std::thread([&allowed] { allowed = set_real_time(); }).join();
+  return allowed;
+}
+
 // SDL's own choice of driver on a PipeWire server is its PulseAudio one, through
-// pipewire-pulse: a second queue of about 20 ms, on top of the graph's own, and the
-// callback on an ordinary thread. PipeWire's own driver runs the callback on the
-// graph's real-time thread at the graph's pace, about half the delay. It is taken
+// pipewire-pulse: a second queue of about 20 ms on top of the graph's own. PipeWire's
+// own driver plays at the graph's pace, about half the delay, but its callback runs on
+// the stream's loop thread, and with the graph's short queue that thread must be woken
+// on time: it is taken only where the callback's thread may run in real time, and
 // where a PipeWire server offers a sink to play on (a PipeWire that only carries
 // video, beside a PulseAudio, has none), unless the player has picked a driver.
 bool start_audio() {
-  if (std::getenv("SDL_AUDIODRIVER") == nullptr) {
+  if (std::getenv("SDL_AUDIODRIVER") == nullptr && real_time_allowed()) {
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "pipewire");
     const bool pipewire = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
@@ -60,10 +76,7 @@ bool start_audio() {
 // server's own threads; the callback only renders a buffer), else what SDL gives its
 // own audio threads: the highest niceness it may have, itself or through RealtimeKit.
 void raise_audio_thread() {
-  sched_param param{};
-  param.sched_priority = kAudioThreadPriority;
-  if (sched_setscheduler(0, SCHED_RR | SCHED_RESET_ON_FORK, &param) == 0) return;
-  SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL);
+  if (!set_real_time()) SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL);
 }
 
 }  // namespace
