@@ -130,7 +130,8 @@
       context.putImageData(picture, 0, 0);
     },
     play(at, samples, now) {
-      if (!muted) speaker.play(at, samples, now);
+      // Muted, the game's sound is silence to the speaker, which then may rest.
+      speaker.play(at, muted ? samples.subarray(0, 0) : samples, now);
     },
     bestRuns,
     // The lines of the session's demo file, as the game writes them.

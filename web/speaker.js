@@ -5,7 +5,14 @@
 // a page served insecurely) a short delay behind the game clock, a later span
 // replacing what an earlier one said about the same samples. The browser lets sound
 // start only after a user gesture, so the speaker starts on the first key press or
-// click; of what the game rendered before then, only its latest span is kept.
+// click; of what the game rendered before then, only its latest span is kept. In a
+// long silence (most of a flight) the output rests, suspended, and costs nothing; the
+// next sound wakes it, and its first span goes out as soon as the output runs, with the
+// game clock read again then, so that the note keeps its place behind the clock. It
+// rests only where the output has shown that it runs again well within its delay:
+// every resume after a suspension is timed (a pause's end, a new game's start, a
+// wake), and until one was quick, or once one was slow, the output runs on through
+// silence as before (some browsers take seconds to resume, which would cut a note).
 
 // The ring of samples between the game and the audio output, held by the game's sample
 // numbers. Written out as source text into the worklet too, so it names nothing
@@ -135,6 +142,9 @@ function speakerProcessor(SampleRing, settings) {
 
 class Speaker {
   static ringFrames = 65536;  // over a second: more than the longest lag and what lies ahead
+  // Silence this long, all of it played out, lets the output rest: far longer than the
+  // rests within a tune, far shorter than the flight's silences between its sounds.
+  static restAfterMs = 500;
 
   constructor(rate, onStarted, onFailed) {
     this.rate = rate;           // Hz of the game's samples
@@ -146,10 +156,16 @@ class Speaker {
     this.tapped = [];           // blocks the output played, while tapping
     this.tapping = false;
     this.held = false;          // paused: the output stays suspended
+    this.resting = false;       // suspended in a long silence, until the next sound
+    this.quietSince = null;     // when the game last said all it has is silence
+    this.suspended = false;     // suspended by the speaker itself (held or resting)
+    this.quickResume = null;    // resumes proved quick (true), one was slow (false)
+    this.quickResumeMs = 0;     // what counts as quick: set with the ring's delay
   }
 
+  // The output plays, or rests in silence ready to play.
   get running() {
-    return this.send !== null && this.context.state === "running";
+    return this.send !== null && (this.resting || this.context.state === "running");
   }
 
   // Within a user gesture: creates and resumes the audio output. Later calls only
@@ -157,7 +173,7 @@ class Speaker {
   start() {
     if (this.context === false) return;  // it could not start
     if (this.context) {
-      if (this.context.state === "suspended" && !this.held) this.context.resume();
+      if (this.context.state === "suspended" && !this.held && !this.resting) this.resume();
       return;
     }
     const AudioContextClass = window.AudioContext || window.webkitAudioContext;
@@ -191,7 +207,11 @@ class Speaker {
   // (speakerRule, built into this file from the window's) in frames.
   ringSettings(blockFrames) {
     const rate = this.context.sampleRate;
-    return Speaker.ringSettingsAt(rate, blockFrames, this.context.baseLatency || 0);
+    const settings = Speaker.ringSettingsAt(rate, blockFrames, this.context.baseLatency || 0);
+    // A wake within half the delay leaves the note's first sample its place behind the
+    // clock, with room to spare for the output's first block.
+    this.quickResumeMs = 1000 * settings.delay / rate / 2;
+    return settings;
   }
 
   static ringSettingsAt(rate, blockFrames, baseLatency) {
@@ -248,19 +268,49 @@ class Speaker {
   play(at, samples, now) {
     if (samples.length === 0) {
       this.pending = null;
+      this.restInSilence();
       return;
     }
+    this.quietSince = null;
     const span = this.resampled(at, samples, now);
-    if (!this.running) {
+    if (this.resting) this.wake();
+    if (this.send === null || this.context.state !== "running") {
       this.pending = span;
       return;
     }
-    if (this.pending) {
-      const pending = this.pending;
-      this.pending = null;
-      this.send(pending.at, pending.samples, pending.now);
-    }
+    this.sendPending();
     this.send(span.at, span.samples, span.now);
+  }
+
+  // The span kept while the output was not running, the game clock's reading moved on
+  // by the time it waited.
+  sendPending() {
+    if (!this.pending || this.held || this.send === null || this.context.state !== "running") return;
+    const { at, samples, now, madeAt } = this.pending;
+    this.pending = null;
+    const waited = (performance.now() - madeAt) * this.context.sampleRate / 1000;
+    this.send(at, samples, now === null ? null : now + waited);
+  }
+
+  // Once the game has said for restAfterMs that all it has is silence, the output has
+  // played it all out: it is suspended until the next sound.
+  restInSilence() {
+    if (this.resting || this.held || this.send === null || this.context.state !== "running" ||
+        this.quickResume !== true) {
+      return;
+    }
+    const now = performance.now();
+    if (this.quietSince === null) this.quietSince = now;
+    if (now - this.quietSince < Speaker.restAfterMs) return;
+    this.resting = true;
+    this.suspend();
+  }
+
+  // A sound after a rest: the output runs again, and what came meanwhile goes out at once.
+  wake() {
+    this.resting = false;
+    this.quietSince = null;
+    this.resume().then(() => this.sendPending(), () => {});
   }
 
   // Stops the sound at once: a pause is silent. Held, the output stops asking for
@@ -271,12 +321,32 @@ class Speaker {
   }
   hold(held) {
     this.held = held;
+    this.resting = false;
+    this.quietSince = null;
     if (!this.context) return;
     if (held) {
-      this.context.suspend();
+      this.suspend();
     } else {
-      this.context.resume();
+      this.resume();
     }
+  }
+
+  suspend() {
+    this.suspended = true;
+    return this.context.suspend();
+  }
+
+  // Resumes the output; after a suspension of the speaker's own, timed until it runs,
+  // which decides whether it may rest in silence.
+  resume() {
+    const timed = this.suspended;
+    this.suspended = false;
+    const from = performance.now();
+    return this.context.resume().then(() => {
+      if (!timed) return;
+      const quick = performance.now() - from <= this.quickResumeMs;
+      if (this.quickResume !== false) this.quickResume = quick;
+    });
   }
 
   // For tests: keep a copy of everything the output plays from now on (until off).
@@ -290,13 +360,16 @@ class Speaker {
   // nearest of the game's samples for each of the output's.
   resampled(at, samples, now) {
     const outputRate = this.context ? this.context.sampleRate : this.rate;
-    if (outputRate === this.rate) return { at, samples: Int16Array.from(samples), now };
+    if (outputRate === this.rate) {
+      return { at, samples: Int16Array.from(samples), now, madeAt: performance.now() };
+    }
     const ratio = outputRate / this.rate;
+    const madeAt = performance.now();
     const first = Math.ceil(at * ratio);
     const out = new Int16Array(Math.max(0, Math.ceil((at + samples.length) * ratio) - first));
     for (let m = 0; m < out.length; ++m) {
       out[m] = samples[Math.min(samples.length - 1, Math.floor((first + m) / ratio) - at)];
     }
-    return { at: first, samples: out, now: now === null ? null : now * ratio };
+    return { at: first, samples: out, now: now === null ? null : now * ratio, madeAt };
   }
 }

@@ -197,10 +197,11 @@ async function flightRun(site, sound) {
 }
 
 // Straight ahead from the title until something is hit, then the closing box, which
-// waits for Y or N with its picture unchanged from tick to tick.
-async function boxRun(site) {
+// waits for Y or N with its picture unchanged from tick to tick while the end tune
+// plays over and over: with the sound off, what the unchanged picture costs.
+async function boxRun(site, sound) {
   return measured(`${site.url}index.html?start=12:00:00`, async (page) => {
-    await replayPage(page, demo(["key 5.0 57 0 32\n"]), true);
+    await replayPage(page, demo(["key 5.0 57 0 32\n"]), sound);
     await page.waitForFunction(() => window.lunarHopper.screenText().includes("PLAY AGAIN"),
                                { timeout: 60000, polling: 200 });
   }, async (page) => ({
@@ -266,7 +267,8 @@ const emptyRun = () => measured("about:blank", async () => {});
       ["flight", "the game in flight, sound on", () => flightRun(site, true)],
       ["floor", "the floor: a new picture each tick", () => floorRun(floorSite, size)],
       ["quiet", "the game in flight, sound off", () => flightRun(site, false)],
-      ["box", "the game in the closing box, sound on", () => boxRun(site)],
+      ["box", "the game in the closing box, sound off", () => boxRun(site, false)],
+      ["tune", "the closing box, sound on (its tune)", () => boxRun(site, true)],
       ["paused", "the game paused (the Pause key)", () => pausedRun(site)],
       ["empty", "an empty page", () => emptyRun()],
     ].filter(([kind]) => !process.env.LH_ONLY || process.env.LH_ONLY.split(",").includes(kind));

@@ -4,7 +4,7 @@
 // within one tick each count), and Pause stops the clock.
 const { before, describe, test } = require("node:test");
 const assert = require("node:assert/strict");
-const { useBrowserAndSite } = require("./browser.js");
+const { isFirefox, useBrowserAndSite } = require("./browser.js");
 const { simulatorSound, wholeTones } = require("./sound_samples.js");
 const { pressKey } = require("./game_page.js");
 
@@ -111,5 +111,60 @@ describe("the game on the browser's clock", { timeout: 120000 }, () => {
     assert.equal(await shipColumn(page), column);
     assert.equal(await page.title(), "Lunar Hopper");
     await page.waitForFunction(() => window.lunarHopper.speaker.running, { timeout: 10000 });
+  });
+  // After the pause, whose end timed the output's resume: Chromium resumes within a few
+  // milliseconds, and its output rests; Firefox ESR takes seconds, and its does not.
+  test("in a flight's long silence the output rests where it resumes quickly; a sound " +
+       "after the silence is heard whole", async () => {
+    const outcome = await page.evaluate(async (restExpected) => {
+      const { speaker } = window.lunarHopper;
+      const until = async (done, ms = 10000) => {
+        for (const start = performance.now(); !done(); ) {
+          if (performance.now() - start > ms) return false;
+          await new Promise((resolve) => setTimeout(resolve, 5));
+        }
+        return true;
+      };
+      const quick = speaker.quickResume;
+      // Without a rest, well past the silence a rest would have waited for.
+      const rested = await until(() => speaker.resting, restExpected ? 10000 : 1500);
+      const suspended = await until(() => speaker.context.state === "suspended", 1000);
+      // What the game hands over from here on, by its sample numbers, a later span
+      // replacing an earlier one's samples.
+      const handed = new Map();
+      const play = speaker.play.bind(speaker);
+      speaker.play = (at, samples, now) => {
+        samples.forEach((sample, i) => handed.set(at + i, sample));
+        play(at, samples, now);
+      };
+      speaker.tap(true);
+      const sounded = await until(() => handed.size > 0 && !speaker.resting);
+      await new Promise((resolve) => setTimeout(resolve, 600));  // the sound plays out
+      speaker.tap(false);
+      speaker.play = play;
+      // Samples not handed over are silence: some of it on either side of what was.
+      const numbers = [...handed.keys()];
+      const first = Math.min(...numbers) - 400;
+      const given = new Int16Array(Math.max(...numbers) + 400 - first);
+      for (const [n, sample] of handed) given[n - first] = sample;
+      return { quick, rested, suspended, sounded, given: Array.from(given),
+               heard: speaker.tapped.flatMap((block) => Array.from(block))
+                 .map((x) => Math.round(x * 32768)) };
+    }, !isFirefox);
+    if (isFirefox) {
+      assert.equal(outcome.quick, false, "the resume after the pause was slow");
+      assert.ok(!outcome.rested && !outcome.suspended, "the output runs on through the silence");
+    } else {
+      assert.equal(outcome.quick, true, "the resume after the pause was quick");
+      assert.ok(outcome.rested, "the output rests in the flight's silence");
+      assert.ok(outcome.suspended, "resting, the output is suspended");
+    }
+    assert.ok(outcome.sounded, "a sound comes after the silence");
+    const [given] = wholeTones(outcome.given);
+    const [heard] = wholeTones(outcome.heard);
+    assert.ok(given && heard, "a whole tone handed over and heard");
+    // Not cut short by a wake: the output is running before the tone's first sample.
+    assert.ok(heard.end - heard.start >= given.end - given.start,
+              `${heard.end - heard.start} samples heard of the ${given.end - given.start} handed over`);
   });
 });
