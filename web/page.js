@@ -56,8 +56,28 @@
     arrive({ kind: "key", repeat, ...kPadKeys[name] }), () => watchPads());
   const touchPad = new TouchPad(keyRepeat, padNow);
   const gamepads = new Gamepads(keyRepeat);
+  // The Gamepad API is left alone until a pad has connected: once a page asks for the
+  // pads or listens for one, the browser polls the system's pads on a thread of its own
+  // for as long as the page is open, which in flight costs more than the game's
+  // picture. So the page listens for a pad only while a player may be reaching for
+  // one: from a session's start until its first key from the keyboard or the touch
+  // pad, while paused, and once the game has ended; not in a replay. A pad that
+  // connected is looked at from then on.
+  let padConnected = false;
+  function lookForPads(on) {
+    if (on && !padConnected) {
+      addEventListener("gamepadconnected", onPadConnected);
+    } else {
+      removeEventListener("gamepadconnected", onPadConnected);
+    }
+  }
+  function onPadConnected() {
+    padConnected = true;
+    lookForPads(false);
+    watchPads();
+  }
   function pollPads() {
-    gamepads.poll(padNow());
+    if (padConnected) gamepads.poll(padNow());
     keyRepeat.poll(padNow());
   }
   // On the browser's clock the pads are looked at every animation frame, but only while
@@ -65,8 +85,8 @@
   // A frame loop with nothing to do would have the browser draw a frame at every
   // display refresh, paused or not, which costs more than all the game's own ticks.
   let padFrame = 0;
-  const anyGamepad = () => Array.from(navigator.getGamepads ? navigator.getGamepads() : [])
-    .some((pad) => pad && pad.connected);
+  const anyGamepad = () => padConnected &&
+    Array.from(navigator.getGamepads ? navigator.getGamepads() : []).some((pad) => pad && pad.connected);
   function watchPads() {
     if (params.has("test-clock") || padFrame) return;
     if (keyRepeat.held === null && gamepads.down.size === 0 && !anyGamepad()) return;
@@ -76,7 +96,6 @@
       watchPads();
     });
   }
-  addEventListener("gamepadconnected", watchPads);
   watchPads();
   const demos = new Demos((text) => restart(text));
   const bestRuns = new BestRuns((text) => restart(text));
@@ -84,6 +103,7 @@
   function arrive(event) {
     if (state.ended !== null) return;  // no game takes them any more
     if (event.kind === "key") {
+      lookForPads(false);  // the player plays on the keyboard or the touch pad
       if (keysWaiting >= kMostKeysWaiting) return;
       ++keysWaiting;
     }
@@ -164,6 +184,7 @@
     },
     pausedChanged(paused) {
       state.paused = paused;
+      lookForPads(paused);
       speaker.silence();
       speaker.hold(paused);
       document.title = paused ? "Lunar Hopper (paused)" : "Lunar Hopper";
@@ -176,6 +197,7 @@
     },
     ended(status) {
       state.ended = status;
+      lookForPads(true);
       demos.save();  // the session's end line is kept at once
       events.length = 0;  // what came meanwhile goes nowhere
       keysWaiting = 0;
@@ -197,6 +219,7 @@
     state.paused = false;
     state.waitingAt = null;
     state.replaying = demo !== "";
+    lookForPads(!state.replaying);
     events.length = 0;
     keysWaiting = 0;
     showNotice("");

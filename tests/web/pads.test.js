@@ -109,9 +109,16 @@ describe("the pads", { timeout: 240000 }, () => {
         buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })),
       };
       Object.defineProperty(Navigator.prototype, "getGamepads",
-                            { configurable: true, value: () => [window.standInPad] });
+                            { configurable: true,
+                              value: () => { ++window.padLooks; return [window.standInPad]; } });
+      window.padLooks = 0;
     };
     const { page, errors } = await openGame(shared.browser, shared.site.url, start, standInGamepads);
+    // Until the browser says a pad has connected (once one of its buttons is pressed),
+    // the page leaves the Gamepad API alone, which would cost a polling thread.
+    await stepTo(page, 5);
+    assert.equal(await page.evaluate(() => window.padLooks), 0, "no look before a pad connects");
+    await page.evaluate(() => dispatchEvent(new Event("gamepadconnected")));
     const set = (change) => async () => {
       await page.evaluate(change);
       await page.evaluate(() => window.lunarHopper.pollPads());
