@@ -93,6 +93,49 @@ describe("the page", { timeout: 240000 }, () => {
     await page.close();
   });
 
+  test("a happening of a kind the game does not know is passed over, not the rest", async () => {
+    // The page object the game is given, for the test to reach its calls.
+    const keepGamePage = () => {
+      let create;
+      Object.defineProperty(window, "createLunarHopper", {
+        configurable: true,
+        get: () => create,
+        set: (made) => {
+          create = (options) => {
+            window.gamePage = options.page;
+            return made(options);
+          };
+        },
+      });
+    };
+    const { page, errors } = await openGame(shared.browser, shared.site.url, "12:00:00", keepGamePage);
+    await stepTo(page, 10);
+    const { tick, calls } = await page.evaluate(async () => {
+      const { gamePage } = window;
+      const calls = [];
+      const nextEvent = gamePage.nextEvent.bind(gamePage);
+      let unknownFirst = true;
+      gamePage.nextEvent = () => {
+        const event = unknownFirst ? { kind: "wink" } : nextEvent();
+        unknownFirst = false;
+        calls.push(event ? event.kind : "none");
+        return event;
+      };
+      const wait = gamePage.wait.bind(gamePage);
+      gamePage.wait = (milliseconds) => {
+        calls.push("wait");
+        return wait(milliseconds);
+      };
+      const tick = await window.lunarHopper.step(1);
+      return { tick, calls };
+    });
+    assert.equal(tick, 11);
+    // One look takes the unknown one and the step after it, before the game waits again.
+    assert.deepEqual(calls.slice(0, 3), ["wink", "steps", "none"]);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   test("leaving the window pauses the game until the next key", async () => {
     const { page } = await openGame(shared.browser, shared.site.url);
     await stepTo(page, 20);

@@ -22,17 +22,22 @@ EM_JS(void, page_play, (double first_sample, const std::int16_t* samples, int co
   Module.page.play(first_sample, HEAP16.subarray(samples >> 1, (samples >> 1) + count),
                    Number.isNaN(now_sample) ? null : now_sample);
 });
-// Fills code and key (UTF-8) and the flags of the oldest happening; returns its kind
-// plus one, or 0 when none is waiting.
+// Fills code and key (UTF-8) and the flags of the oldest happening the game knows;
+// returns its kind plus one, or 0 when none is waiting. A happening of a kind the game
+// does not know is passed over, and the ones after it are still taken.
 EM_JS(int, page_next_event, (char* code, char* key, int text_size, int* flags), {
-  const event = Module.page.nextEvent();
-  if (!event) return 0;
-  stringToUTF8(event.code || "", code, text_size);
-  stringToUTF8(event.key || "", key, text_size);
-  const names = ["shiftLeft", "shiftRight", "ctrl", "alt", "numLock", "capsLock", "repeat"];
-  for (let i = 0; i < names.length; ++i) HEAP32[(flags >> 2) + i] = event[names[i]] ? 1 : 0;
-  HEAP32[(flags >> 2) + names.length] = event.steps || 0;
-  return ["key", "hidden", "shown", "steps", "quit"].indexOf(event.kind) + 1;
+  const kinds = ["key", "hidden", "shown", "steps", "quit"];
+  for (let event = Module.page.nextEvent(); event; event = Module.page.nextEvent()) {
+    const kind = kinds.indexOf(event.kind) + 1;
+    if (kind === 0) continue;
+    stringToUTF8(event.code || "", code, text_size);
+    stringToUTF8(event.key || "", key, text_size);
+    const names = ["shiftLeft", "shiftRight", "ctrl", "alt", "numLock", "capsLock", "repeat"];
+    for (let i = 0; i < names.length; ++i) HEAP32[(flags >> 2) + i] = event[names[i]] ? 1 : 0;
+    HEAP32[(flags >> 2) + names.length] = event.steps || 0;
+    return kind;
+  }
+  return 0;
 });
 EM_ASYNC_JS(void, page_wait, (double milliseconds), {
   await Module.page.wait(milliseconds);
