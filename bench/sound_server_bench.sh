@@ -9,7 +9,8 @@
 #
 # usage: bench/sound_server_bench.sh BUILD_DIR [RUNS]   (RUNS: 30)
 #   LH_BENCH_SERVERS="pulseaudio pipewire"  LH_BENCH_LOADS="idle busy"  to pick;
-#   LH_BENCH_TONES=no  for the latency alone;  LH_BENCH_KEEP=DIR  keeps each output.
+#   LH_BENCH_TONES=no  for the latency alone, LH_BENCH_LATENCY=no  for the tones
+#   alone;  LH_BENCH_KEEP=DIR  keeps each output.
 set -uo pipefail
 build=$1 runs=${2:-30}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -86,8 +87,10 @@ for server in ${LH_BENCH_SERVERS:-pulseaudio pipewire}; do
     rm -rf "$scratch/server"
     mkdir -p "$scratch/server"
     lat="no server"
+    [ "${LH_BENCH_LATENCY:-yes}" = yes ] || lat="not measured"
     : >"$scratch/latency.txt"
-    if (start_sound_server "$server" "$scratch/server" && keep_sink_running || exit 1
+    if [ "${LH_BENCH_LATENCY:-yes}" = yes ] &&
+       (start_sound_server "$server" "$scratch/server" && keep_sink_running || exit 1
         for _ in $(seq 1 "$runs"); do
           env -u SDL_AUDIODRIVER "$latency" >>"$scratch/latency.txt" 2>&1 || exit 1
         done; stop_sound_server); then

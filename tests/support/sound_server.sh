@@ -85,8 +85,13 @@ start_sound_server() {
         [ "$SECONDS" -lt "$deadline" ] || { sound_server_log; return 1; }
         sleep 0.1
       done
-      pactl load-module module-null-sink sink_name=lh_sink rate=48000 >/dev/null &&
-        pactl set-default-sink lh_sink || { sound_server_log; return 1; }
+      # Early on pipewire-pulse may refuse the module ("Not supported") until the
+      # server has all its parts: asked again, for up to the same 15 s.
+      until pactl load-module module-null-sink sink_name=lh_sink rate=48000 >/dev/null 2>&1; do
+        [ "$SECONDS" -lt "$deadline" ] || { sound_server_log; return 1; }
+        sleep 0.2
+      done
+      pactl set-default-sink lh_sink || { sound_server_log; return 1; }
       sound_server_wait_for_sink || { sound_server_log; return 1; }
       ;;
     *)
