@@ -4,7 +4,7 @@
 // within one tick each count), and Pause stops the clock.
 const { before, describe, test } = require("node:test");
 const assert = require("node:assert/strict");
-const { isFirefox, useBrowserAndSite } = require("./browser.js");
+const { useBrowserAndSite } = require("./browser.js");
 const { simulatorSound, wholeTones } = require("./sound_samples.js");
 const { pressKey } = require("./game_page.js");
 
@@ -112,11 +112,13 @@ describe("the game on the browser's clock", { timeout: 120000 }, () => {
     assert.equal(await page.title(), "Lunar Hopper");
     await page.waitForFunction(() => window.lunarHopper.speaker.running, { timeout: 10000 });
   });
-  // After the pause, whose end timed the output's resume: Chromium resumes within a few
-  // milliseconds, and its output rests; Firefox ESR takes seconds, and its does not.
+  // After the pause, whose end timed the output's resume: where that took a few
+  // milliseconds (Chromium, on a machine not too busy) the output rests; where it took
+  // longer (Firefox ESR takes seconds) it does not. Which it was is the browser's and the
+  // machine's, so the test holds the page to the rule for whichever it measured.
   test("in a flight's long silence the output rests where it resumes quickly; a sound " +
        "after the silence is heard whole", async () => {
-    const outcome = await page.evaluate(async (restExpected) => {
+    const outcome = await page.evaluate(async () => {
       const { speaker } = window.lunarHopper;
       const until = async (done, ms = 10000) => {
         for (const start = performance.now(); !done(); ) {
@@ -127,7 +129,7 @@ describe("the game on the browser's clock", { timeout: 120000 }, () => {
       };
       const quick = speaker.quickResume;
       // Without a rest, well past the silence a rest would have waited for.
-      const rested = await until(() => speaker.resting, restExpected ? 10000 : 1500);
+      const rested = await until(() => speaker.resting, quick ? 10000 : 1500);
       const suspended = await until(() => speaker.context.state === "suspended", 1000);
       // What the game hands over from here on, by its sample numbers, a later span
       // replacing an earlier one's samples.
@@ -150,12 +152,11 @@ describe("the game on the browser's clock", { timeout: 120000 }, () => {
       return { quick, rested, suspended, sounded, given: Array.from(given),
                heard: speaker.tapped.flatMap((block) => Array.from(block))
                  .map((x) => Math.round(x * 32768)) };
-    }, !isFirefox);
-    if (isFirefox) {
-      assert.equal(outcome.quick, false, "the resume after the pause was slow");
+    });
+    assert.notEqual(outcome.quick, null, "the resume after the pause was timed");
+    if (!outcome.quick) {
       assert.ok(!outcome.rested && !outcome.suspended, "the output runs on through the silence");
     } else {
-      assert.equal(outcome.quick, true, "the resume after the pause was quick");
       assert.ok(outcome.rested, "the output rests in the flight's silence");
       assert.ok(outcome.suspended, "resting, the output is suspended");
     }
