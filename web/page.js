@@ -10,7 +10,7 @@
   const params = new URLSearchParams(location.search);
   const canvas = document.getElementById("screen");
   const context = canvas.getContext("2d");
-  const picture = context.createImageData(320, 200);
+  let picture = null;  // an ImageData over the game's own picture bytes, made once
   const notice = document.getElementById("notice");
   const soundHint = document.getElementById("sound-hint");
   const noticeText = document.getElementById("notice-text");
@@ -145,8 +145,14 @@
     testClock: params.has("test-clock"),
     arrowsAsKeypad: params.get("arrows") === "keypad",
     startOfDayMilliseconds,
+    // The picture's RGBA bytes in the game's memory, which does not move: the canvas
+    // takes them from there, without a copy of its own each tick.
     show(rgba) {
-      picture.data.set(rgba);
+      if (!picture || picture.data.buffer !== rgba.buffer ||
+          picture.data.byteOffset !== rgba.byteOffset) {
+        picture = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length),
+                                320, 200);
+      }
       context.putImageData(picture, 0, 0);
     },
     play(at, samples, now) {
