@@ -159,6 +159,8 @@ class Speaker {
     this.resting = false;       // suspended in a long silence, until the next sound
     this.quietSince = null;     // when the game last said all it has is silence
     this.suspended = false;     // suspended by the speaker itself (held or resting)
+    this.suspendedAt = null;    // when that suspension took effect, and the output's clock
+    this.lastResumeMs = null;   // how long the last timed resume took
     this.quickResume = null;    // resumes proved quick (true), one was slow (false)
     this.quickResumeMs = 0;     // what counts as quick: set with the ring's delay
   }
@@ -208,9 +210,8 @@ class Speaker {
   ringSettings(blockFrames) {
     const rate = this.context.sampleRate;
     const settings = Speaker.ringSettingsAt(rate, blockFrames, this.context.baseLatency || 0);
-    // A wake within half the delay leaves the note's first sample its place behind the
-    // clock, with room to spare for the output's first block.
-    this.quickResumeMs = 1000 * settings.delay / rate / 2;
+    // A wake within the delay leaves the note's first sample its place behind the clock.
+    this.quickResumeMs = 1000 * settings.delay / rate;
     return settings;
   }
 
@@ -333,19 +334,33 @@ class Speaker {
 
   suspend() {
     this.suspended = true;
-    return this.context.suspend();
+    this.suspendedAt = null;
+    const suspending = this.context.suspend();
+    suspending.then(() => {
+      this.suspendedAt = { ms: performance.now(), audioTime: this.context.currentTime };
+    }, () => {});
+    return suspending;
   }
 
-  // Resumes the output; after a suspension of the speaker's own, timed until it runs,
-  // which decides whether it may rest in silence.
+  // Resumes the output; after a suspension of the speaker's own that had taken effect,
+  // timed until the output runs again, which decides whether it may rest in silence.
+  // (A resume called before the suspension took effect proves nothing: a browser may
+  // then simply go on.) The time is the browser's own: from the call to the moment the
+  // output's clock moved on again, as it stands when the page hears of it, so that the
+  // page's own work meanwhile (a game starting) does not count. That clock may run
+  // ahead of real time by the output's own buffer, which counts against the resume.
   resume() {
-    const timed = this.suspended;
+    const suspension = this.suspended ? this.suspendedAt : null;
     this.suspended = false;
-    const from = performance.now();
+    const called = performance.now();
     return this.context.resume().then(() => {
-      if (!timed) return;
-      const quick = performance.now() - from <= this.quickResumeMs;
-      if (this.quickResume !== false) this.quickResume = quick;
+      if (suspension === null) return;
+      const now = performance.now();
+      const ran = 1000 * (this.context.currentTime - suspension.audioTime);
+      const resumed = now - ran + 1000 * (this.context.baseLatency || 0);
+      // Never more than the page saw, which its own work may have made longer.
+      this.lastResumeMs = Math.min(now, resumed) - called;
+      if (this.quickResume !== false) this.quickResume = this.lastResumeMs <= this.quickResumeMs;
     });
   }
 
