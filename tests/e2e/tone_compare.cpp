@@ -157,12 +157,13 @@ const char* verdict(const Tone& w, const Tone& g) {
 }
 
 // Where the pairing takes up again after a tone unlike its pair: among the places from
-// which the next two tones of each match (one, at the end of either), the one whose
-// tones start where the last tones paired say they should, and of those equally near
-// (within 20 ms) the one that passes over fewest tones. A fault that cuts a tone in
-// two, runs two into one, drops a tone or plays a piece twice then counts for the
-// tones it spoilt, not for every tone after it; the time keeps a repeated phrase of
-// the tune from pairing with the wrong one.
+// which the next two tones of each match (one, at the end of either), the one that
+// passes over fewest tones of those whose tones start within 200 ms of where the last
+// tones paired say they should (the sound, late after a stall, catches up over a few
+// silences), else the nearest. A fault that cuts a tone in two, runs two into one,
+// drops a tone or plays a piece twice then counts for the tones it spoilt, not for
+// every tone after it; the time keeps a repeated phrase of the tune from pairing
+// with the wrong one.
 struct Resume {
   std::size_t want = 0;  // the simulator's tone to go on from
   std::size_t got = 0;   // and the capture's
@@ -171,7 +172,7 @@ struct Resume {
 bool resume_at(const std::vector<Tone>& want, const std::vector<Tone>& got, std::size_t i,
                std::size_t k, long offset, Resume& at) {
   constexpr std::size_t kFurthest = 4;
-  constexpr long kNear = 960;  // 20 ms
+  constexpr long kNear = 9600;  // 200 ms
   // The capture's last tone may be cut by the end of the recording: never paired.
   const std::size_t whole = got.size() - 1;
   long best_distance = 0;
@@ -183,10 +184,14 @@ bool resume_at(const std::vector<Tone>& want, const std::vector<Tone>& got, std:
       const std::size_t g = k + dg;
       if (dw + dg == 0 || w >= want.size() || g >= whole || !matches(want[w], got[g])) continue;
       if (w + 1 < want.size() && g + 1 < whole && !matches(want[w + 1], got[g + 1])) continue;
-      const long distance = std::labs(static_cast<long>(got[g].first) - offset -
-                                      static_cast<long>(want[w].first)) / kNear;
-      if (!found || distance < best_distance ||
-          (distance == best_distance && dw + dg < best_passed)) {
+      const long distance =
+          std::labs(static_cast<long>(got[g].first) - offset - static_cast<long>(want[w].first));
+      const bool near = distance <= kNear;
+      const bool best_near = best_distance <= kNear;
+      const bool better = !found || (near && !best_near) ||
+                          (near && best_near && dw + dg < best_passed) ||
+                          (!near && !best_near && distance < best_distance);
+      if (better) {
         found = true;
         best_distance = distance;
         best_passed = dw + dg;

@@ -48,6 +48,10 @@ expect two_tones_run_into_one 2 < <(quiet 100; piece 0 1650; rest 1720)
 # At the very first tone, broken by a gap or cut short, it counts as the first tone cut.
 expect first_tone_broken 1 1 < <(quiet 100; piece 0 100; quiet 100; rest 100)
 expect first_tone_cut 1 1 < <(quiet 100; piece 0 100; rest 150)
+# A stall in the first tone, and the sound, late after it, catching up 30 ms in each of
+# the next three silences (as the speaker does): still the one tone.
+expect first_tone_stalled_then_caught_up 1 1 < <(quiet 100; piece 0 200; quiet 100
+  piece 200 650; piece 680 990; piece 1020 1330; rest 1360)
 
 [ "$failures" -eq 0 ] || exit 1
 echo PASS
