@@ -5,8 +5,7 @@
 # recording has the simulator's pitch within 1 Hz and its length within 2 ms, with no
 # gap inside, and the first tone starts whole: the recording begins before the game.
 # Usage: real_sound_server.sh GAME SIMULATOR TONE_COMPARE SERVER [SDL_AUDIO_DRIVER]
-#   SERVER: pulseaudio or pipewire; the driver is the game's choice when not given,
-#   which on PipeWire must be PipeWire's own where real time is allowed.
+#   SERVER: pulseaudio or pipewire; the driver is SDL's choice when not given.
 # With LH_SOUND_RUNS=N it plays the title N times (the benchmark does) and prints one
 # summary line a run; the test fails if any run did.
 set -uo pipefail
@@ -18,7 +17,7 @@ source "$(dirname "$0")/e2e_lib.sh"
 source "$(dirname "$0")/../support/sound_server.sh"
 case $SERVER in
   pulseaudio) require_tools pulseaudio pactl parec ;;
-  pipewire) require_tools pipewire wireplumber pipewire-pulse dbus-daemon pactl parec chrt ;;
+  pipewire) require_tools pipewire wireplumber pipewire-pulse dbus-daemon pactl parec ;;
   *) fail "no such sound server: $SERVER" ;;
 esac
 trap 'stop_sound_server; cleanup' EXIT
@@ -36,17 +35,6 @@ record() {
   parec_pid=$!
 }
 
-# The API the game's stream plays through, as the server lists it: "pipewire" for
-# PipeWire's own, else the client's ("pipewire-pulse"); nothing when none plays.
-game_stream_api() {
-  pactl list sink-inputs | awk '
-    function done() { if (game) print (api == "" ? "pipewire" : api) }
-    /^Sink Input #/ { done(); game = 0; api = "" }
-    /client.api = / { api = $3; gsub(/"/, "", api) }
-    /application.name = "Lunar Hopper"/ { game = 1 }
-    END { done() }'
-}
-
 runs=${LH_SOUND_RUNS:-1}
 failed=0
 for run in $(seq 1 "$runs"); do
@@ -57,15 +45,6 @@ for run in $(seq 1 "$runs"); do
   start_game
   wait_for_window
   sleep 6
-  # On PipeWire, unless a driver was given, the game plays through PipeWire's own API
-  # where its threads may run in real time (as chrt tells), else through
-  # pipewire-pulse.
-  if [ "$SERVER" = pipewire ] && [ -z "$DRIVER" ] && [ "$run" -eq 1 ]; then
-    wanted=pipewire-pulse
-    chrt -r 4 true 2>/dev/null && wanted=pipewire
-    api=$(game_stream_api)
-    [ "$api" = "$wanted" ] || fail "the game played through ${api:-no stream}, wanted $wanted"
-  fi
   press Escape
   wait_for_game_end 10
   sleep 0.3

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 namespace lh {
 
@@ -43,38 +42,11 @@ bool set_real_time() {
   return sched_setscheduler(0, SCHED_RR | SCHED_RESET_ON_FORK, &param) == 0;
 }
 
-// Whether this system lets the game's threads run in real time (root, or a real-time
-// limit the player has been given): tried on a thread of its own, let go at once.
-bool real_time_allowed() {
-  bool allowed = false;
-  std::thread([&allowed] { allowed = set_real_time(); }).join();
-  return allowed;
-}
-
-// SDL's own choice of driver on a PipeWire server is its PulseAudio one, through
-// pipewire-pulse: a second queue of about 20 ms on top of the graph's own. PipeWire's
-// own driver plays at the graph's pace, about half the delay, but its callback runs on
-// the stream's loop thread, and with the graph's short queue that thread must be woken
-// on time: it is taken only where the callback's thread may run in real time, and
-// where a PipeWire server offers a sink to play on (a PipeWire that only carries
-// video, beside a PulseAudio, has none), unless the player has picked a driver.
-bool start_audio() {
-  if (std::getenv("SDL_AUDIODRIVER") == nullptr && real_time_allowed()) {
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, "pipewire");
-    const bool pipewire = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-    if (pipewire && SDL_GetNumAudioDevices(0) > 0) return true;
-    if (pipewire) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  }
-  return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-}
-
-// The thread that calls the callback is the driver's: SDL raises its own audio thread,
-// but PipeWire's driver calls from its stream's loop, an ordinary thread that a busy
-// machine wakes late, and with the graph's short queue a late wake is a gap in a tone.
-// Real-time scheduling where the system allows it (round-robin, below the sound
-// server's own threads; the callback only renders a buffer), else what SDL gives its
-// own audio threads: the highest niceness it may have, itself or through RealtimeKit.
+// The thread that calls the callback is the driver's, which SDL raises to the highest
+// niceness it may have: a busy machine still wakes it late now and then. Real-time
+// scheduling where the system allows it (round-robin, below the sound server's own
+// threads; the callback only renders a buffer), else the highest niceness SDL can
+// give it (a driver's own thread, such as PipeWire's stream loop, has none yet).
 void raise_audio_thread() {
   if (!set_real_time()) SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL);
 }
@@ -85,7 +57,11 @@ SdlSound::SdlSound(const NoteTimeline& timeline) : timeline_(timeline) {
   quiet_alsa_messages();
   // Read by libpulse as each stream connects; without overwriting the player's own.
   setenv("PULSE_LATENCY_MSEC", std::to_string(kServerLatencyMs).c_str(), 0);
-  audio_started_ = start_audio();
+  // SDL's own choice of driver: on PipeWire its PulseAudio one, through pipewire-pulse.
+  // PipeWire's own driver would halve the delay, but its stream, a whole graph quantum
+  // at most ahead, had gaps in the first tones on a busy machine even with its thread
+  // in real time, where the PulseAudio protocol's queue of 20 ms had none.
+  audio_started_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   if (!audio_started_ || !open_device()) std::fprintf(stderr, "no sound: %s\n", SDL_GetError());
 }
 

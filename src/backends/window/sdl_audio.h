@@ -31,8 +31,8 @@ class SdlSound {
   // thread to be woken late, and a busy machine then cuts pieces out of tones. This
   // much more covers a late wake of 15 ms, and keeps a note's tick within 30 ms of its
   // first sample at the sink. Set through libpulse's own setting, unless the player
-  // has set it. (On a PipeWire server SDL's PipeWire driver plays at the graph's pace,
-  // without this queue.)
+  // has set it. pipewire-pulse holds it as PulseAudio does, on top of the graph's own
+  // quantum.
   static constexpr int kServerLatencyMs = 20;
   // Silence a newly opened device plays before the sound, which a sound server may
   // drop as a stream joins its sink: twice what we have seen it drop.
