@@ -180,11 +180,15 @@
         }
         wakeUp = resolve;
         if (Number.isFinite(milliseconds)) {
+          // A timer's delay is whole milliseconds, the fraction dropped: rounded up, it
+          // ends at or after the deadline. Rounded down it ends just before it, and the
+          // game's second wait, for the fraction, takes the browser's least delay for a
+          // timer set from a timer (4 ms) and a wake-up of its own.
           wakeTimer = setTimeout(() => {
             if (wakeUp !== resolve) return;
             wakeUp = null;
             resolve();
-          }, milliseconds);
+          }, Math.ceil(milliseconds));
         }
       });
     },

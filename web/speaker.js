@@ -11,8 +11,9 @@
 // game clock read again then, so that the note keeps its place behind the clock. It
 // rests only where the output has shown that it runs again well within its delay:
 // every resume after a suspension is timed (a pause's end, a new game's start, a
-// wake), and until one was quick, or once one was slow, the output runs on through
-// silence as before (some browsers take seconds to resume, which would cut a note).
+// wake, and a trial rest in the first silence of an output that started quickly),
+// and until one was quick, or once one was slow, the output runs on through silence
+// as before (some browsers take seconds to resume, which would cut a note).
 
 // The ring of samples between the game and the audio output, held by the game's sample
 // numbers. Written out as source text into the worklet too, so it names nothing
@@ -142,9 +143,14 @@ function speakerProcessor(SampleRing, settings) {
 
 class Speaker {
   static ringFrames = 65536;  // over a second: more than the longest lag and what lies ahead
-  // Silence this long, all of it played out, lets the output rest: far longer than the
-  // rests within a tune, far shorter than the flight's silences between its sounds.
-  static restAfterMs = 500;
+  // Silence this long, all of it played out, lets the output rest: longer than the
+  // gaps within a flight's sounds (a few ticks), far shorter than the silences between
+  // them (seconds), each of which then costs the output only this much running. A rest
+  // within a tune is harmless, the wake being quick, but seldom comes.
+  static restAfterMs = 200;
+  // An output that started within this may well resume quickly too: it tries one rest
+  // in its first silence. Browsers that resume slowly take seconds to start as well.
+  static quickStartMs = 500;
 
   constructor(rate, onStarted, onFailed) {
     this.rate = rate;           // Hz of the game's samples
@@ -152,7 +158,7 @@ class Speaker {
     this.onFailed = onFailed;   // the sound cannot start: the page says why
     this.context = null;
     this.send = null;           // hands a span of samples to the output
-    this.pending = null;        // the latest span, kept while the output starts
+    this.pending = null;        // what goes out once the output runs
     this.tapped = [];           // blocks the output played, while tapping
     this.tapping = false;
     this.held = false;          // paused: the output stays suspended
@@ -160,6 +166,8 @@ class Speaker {
     this.quietSince = null;     // when the game last said all it has is silence
     this.suspended = false;     // suspended by the speaker itself (held or resting)
     this.suspendedAt = null;    // when that suspension took effect, and the output's clock
+    this.startMs = null;        // how long the output took to start
+    this.triesResting = false;  // it started quickly: it tries a rest in its first silence
     this.lastResumeMs = null;   // how long the last timed resume took
     this.quickResume = null;    // resumes proved quick (true), one was slow (false)
     this.quickResumeMs = 0;     // what counts as quick: set with the ring's delay
@@ -192,10 +200,15 @@ class Speaker {
       return;
     }
     // Resumed within the gesture itself: a page opened from a file may not resume later.
+    const called = performance.now();
     const resumed = this.context.resume();
     const ready = this.context.audioWorklet ? this.startWorklet() : this.startProcessor();
     Promise.all([resumed, ready])
-      .then(() => { if (this.onStarted) this.onStarted(); })
+      .then(() => {
+        this.startMs = performance.now() - called;
+        this.triesResting = this.startMs <= Speaker.quickStartMs;
+        if (this.onStarted) this.onStarted();
+      })
       .catch((error) => {
         console.error("no sound:", error);
         if (this.onFailed) this.onFailed(String(error.message || error));
@@ -276,11 +289,30 @@ class Speaker {
     const span = this.resampled(at, samples, now);
     if (this.resting) this.wake();
     if (this.send === null || this.context.state !== "running") {
-      this.pending = span;
+      // Before the output first runs only the latest span is kept. While it starts
+      // again (a wake, the trial rest) the spans join up, so that a clock that waits
+      // for its output (the test clock) loses none of the note.
+      const joins = this.send !== null && !this.held && this.pending !== null;
+      this.pending = joins ? Speaker.joined(this.pending, span) : span;
       return;
     }
     this.sendPending();
     this.send(span.at, span.samples, span.now);
+  }
+
+  // An earlier span and a later one as one, the later one's samples replacing the
+  // earlier's from its first on; the later one alone should they not meet, or should
+  // the two be more than the ring holds.
+  static joined(earlier, later) {
+    const kept = later.at - earlier.at;
+    if (kept < 0 || kept > earlier.samples.length ||
+        kept + later.samples.length > Speaker.ringFrames) {
+      return later;
+    }
+    const samples = new Int16Array(kept + later.samples.length);
+    samples.set(earlier.samples.subarray(0, kept));
+    samples.set(later.samples, kept);
+    return { ...later, at: earlier.at, samples };
   }
 
   // The span kept while the output was not running, the game clock's reading moved on
@@ -296,10 +328,15 @@ class Speaker {
   // Once the game has said for restAfterMs that all it has is silence, the output has
   // played it all out: it is suspended until the next sound.
   restInSilence() {
-    if (this.resting || this.held || this.send === null || this.context.state !== "running" ||
-        this.quickResume !== true) {
+    if (this.resting || this.held || this.send === null || this.context.state !== "running") {
       return;
     }
+    if (this.quickResume === null && this.triesResting) {
+      this.triesResting = false;
+      this.tryResting().catch(() => {});
+      return;
+    }
+    if (this.quickResume !== true) return;
     const now = performance.now();
     if (this.quietSince === null) this.quietSince = now;
     if (now - this.quietSince < Speaker.restAfterMs) return;
@@ -312,6 +349,20 @@ class Speaker {
     this.resting = false;
     this.quietSince = null;
     this.resume().then(() => this.sendPending(), () => {});
+  }
+
+  // One rest in the first silence after the output started, so that the first game
+  // may rest in its silences too, not only once a pause or a game's end has timed a
+  // resume: suspended and resumed at once, its resume timed as every other. A note
+  // that comes meanwhile goes out as the output runs again, in its place where the
+  // resume is quick.
+  async tryResting() {
+    if (this.held || this.resting || this.quickResume !== null) return;
+    await this.suspend();
+    // Paused meanwhile, or already running again: that resume was timed instead.
+    if (this.held || !this.suspended) return;
+    await this.resume();
+    this.sendPending();
   }
 
   // Stops the sound at once: a pause is silent. Held, the output stops asking for

@@ -93,6 +93,22 @@ describe("the game on the browser's clock", { timeout: 120000 }, () => {
     assert.equal(await shipColumn(page), before - 3);
   });
 
+  test("an output that started quickly times a resume in the first silence, a slow one does not", async () => {
+    const first = await page.evaluate(async () => {
+      const { speaker } = window.lunarHopper;
+      for (const start = performance.now(); speaker.quickResume === null &&
+           performance.now() - start < 10000; ) {
+        await new Promise((resolve) => setTimeout(resolve, 5));
+      }
+      return { startMs: speaker.startMs, quickStartMs: Speaker.quickStartMs,
+               timed: speaker.quickResume !== null, resumeMs: speaker.lastResumeMs };
+    });
+    // Timed in the flight's first silence (the title tune has none): the first game
+    // may rest in its silences too, not only after a pause.
+    assert.equal(first.timed, first.startMs <= first.quickStartMs,
+                 `started in ${first.startMs.toFixed(0)} ms, resumed in ${first.resumeMs} ms`);
+  });
+
   test("Pause stops the clock and the sound until the next key", async () => {
     // The sound came on with the first key press.
     await page.waitForFunction(() => window.lunarHopper.speaker.running, { timeout: 10000 });
