@@ -17,7 +17,9 @@
 // medians over the rounds, each ratio taken within its round.
 //
 // LH_ROUNDS (3) rounds of LH_FLIGHT_SECONDS (20) s each run; LH_ONLY=flight,floor,...
-// runs only those kinds (the ratios need flight and floor).
+// runs only those kinds (the ratios need flight and floor). For the sound's cost as a
+// player has it, run it under bench/web/with_sound_server.sh: a browser without a
+// sound server plays into a stand-in output, which costs differently.
 const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
