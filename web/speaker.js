@@ -11,9 +11,10 @@
 // game clock read again then, so that the note keeps its place behind the clock. It
 // rests only where the output has shown that it runs again well within its delay:
 // every resume after a suspension is timed (a pause's end, a new game's start, a
-// wake, and a trial rest in the first silence of an output that started quickly),
-// and until one was quick, or once one was slow, the output runs on through silence
-// as before (some browsers take seconds to resume, which would cut a note).
+// wake, and a rest tried in silence by an output that started quickly), and until one
+// was quick, or once a note waited for a slow one or one took seconds, the output runs
+// on through silence as before (some browsers take seconds to resume, which would cut
+// a note).
 
 // The ring of samples between the game and the audio output, held by the game's sample
 // numbers. Written out as source text into the worklet too, so it names nothing
@@ -143,13 +144,14 @@ function speakerProcessor(SampleRing, settings) {
 
 class Speaker {
   static ringFrames = 65536;  // over a second: more than the longest lag and what lies ahead
-  // Silence this long, all of it played out, lets the output rest: longer than the
-  // gaps within a flight's sounds (a few ticks), far shorter than the silences between
-  // them (seconds), each of which then costs the output only this much running. A rest
-  // within a tune is harmless, the wake being quick, but seldom comes.
-  static restAfterMs = 200;
-  // An output that started within this may well resume quickly too: it tries one rest
-  // in its first silence. Browsers that resume slowly take seconds to start as well.
+  // Silence this long, all of it played out, lets the output rest: the game says it
+  // only after a whole tick of silence, and the gaps within a flight's sounds are
+  // shorter; far shorter than the silences between them (seconds), each of which then
+  // costs the running output only this much and the tick. A rest within a tune is
+  // harmless, the wake being quick.
+  static restAfterMs = 100;
+  // An output that started within this may well resume quickly too: it tries a rest in
+  // silence. Browsers that resume slowly take seconds to start, and to resume, as well.
   static quickStartMs = 500;
 
   constructor(rate, onStarted, onFailed) {
@@ -167,7 +169,7 @@ class Speaker {
     this.suspended = false;     // suspended by the speaker itself (held or resting)
     this.suspendedAt = null;    // when that suspension took effect, and the output's clock
     this.startMs = null;        // how long the output took to start
-    this.triesResting = false;  // it started quickly: it tries a rest in its first silence
+    this.triesResting = false;  // started quickly: tries rests in silence until one says
     this.lastResumeMs = null;   // how long the last timed resume took
     this.quickResume = null;    // resumes proved quick (true), one was slow (false)
     this.quickResumeMs = 0;     // what counts as quick: set with the ring's delay
@@ -289,10 +291,12 @@ class Speaker {
     const span = this.resampled(at, samples, now);
     if (this.resting) this.wake();
     if (this.send === null || this.context.state !== "running") {
-      // Before the output first runs only the latest span is kept. While it starts
-      // again (a wake, the trial rest) the spans join up, so that a clock that waits
-      // for its output (the test clock) loses none of the note.
-      const joins = this.send !== null && !this.held && this.pending !== null;
+      // The latest span is kept: on the browser's clock it holds all the output will
+      // want once it runs, a delay behind the clock. On the test clock, which waits
+      // for its output, the spans that come while the output starts again (a wake, a
+      // trial rest) join up instead, so that none of a note is lost.
+      const joins = span.now === null && this.send !== null && !this.held &&
+                    this.pending !== null;
       this.pending = joins ? Speaker.joined(this.pending, span) : span;
       return;
     }
@@ -331,15 +335,14 @@ class Speaker {
     if (this.resting || this.held || this.send === null || this.context.state !== "running") {
       return;
     }
-    if (this.quickResume === null && this.triesResting) {
-      this.triesResting = false;
-      this.tryResting().catch(() => {});
-      return;
-    }
-    if (this.quickResume !== true) return;
+    if (this.quickResume === false || (this.quickResume === null && !this.triesResting)) return;
     const now = performance.now();
     if (this.quietSince === null) this.quietSince = now;
     if (now - this.quietSince < Speaker.restAfterMs) return;
+    if (this.quickResume === null) {
+      this.tryResting().catch(() => {});
+      return;
+    }
     this.resting = true;
     this.suspend();
   }
@@ -348,14 +351,13 @@ class Speaker {
   wake() {
     this.resting = false;
     this.quietSince = null;
-    this.resume().then(() => this.sendPending(), () => {});
+    this.resume(true).then(() => this.sendPending(), () => {});
   }
 
-  // One rest in the first silence after the output started, so that the first game
-  // may rest in its silences too, not only once a pause or a game's end has timed a
-  // resume: suspended and resumed at once, its resume timed as every other. A note
-  // that comes meanwhile goes out as the output runs again, in its place where the
-  // resume is quick.
+  // A rest tried in silence, while no resume has said whether the output may rest
+  // (the first game's, before any pause): suspended and resumed at once, its resume
+  // timed as every other. A note that comes meanwhile goes out as the output runs
+  // again, in its place where the resume is quick.
   async tryResting() {
     if (this.held || this.resting || this.quickResume !== null) return;
     await this.suspend();
@@ -400,7 +402,8 @@ class Speaker {
   // output's clock moved on again, as it stands when the page hears of it, so that the
   // page's own work meanwhile (a game starting) does not count. That clock may run
   // ahead of real time by the output's own buffer, which counts against the resume.
-  resume() {
+  // `waited`: a note waits for this resume (a wake).
+  resume(waited = false) {
     const suspension = this.suspended ? this.suspendedAt : null;
     this.suspended = false;
     const called = performance.now();
@@ -411,8 +414,21 @@ class Speaker {
       const resumed = now - ran + 1000 * (this.context.baseLatency || 0);
       // Never more than the page saw, which its own work may have made longer.
       this.lastResumeMs = Math.min(now, resumed) - called;
-      if (this.quickResume !== false) this.quickResume = this.lastResumeMs <= this.quickResumeMs;
+      this.quickResume = Speaker.judged(this.quickResume, this.lastResumeMs, waited,
+                                        this.quickResumeMs);
     });
+  }
+
+  // Whether the output may rest, after a resume that took `ms`: yes where it ran again
+  // within the ring's delay (`quickMs`); never again where a note waited for it longer
+  // (a wake, `waited`), or where it took seconds, as the slowest browsers do; as before
+  // otherwise, since a resume no note waited for (a pause's end, a game's start, a
+  // trial) may be slowed by the page's own work or a busy machine at that moment.
+  static judged(quick, ms, waited, quickMs) {
+    if (quick === false) return false;
+    if (ms <= quickMs) return true;
+    if (waited || ms > Speaker.quickStartMs) return false;
+    return quick;
   }
 
   // For tests: keep a copy of everything the output plays from now on (until off).

@@ -2,7 +2,8 @@
 // The speaker's ring (web/speaker.js) on its own, in node: the game's samples held by
 // their number, a later span replacing an earlier one, the output a set delay behind
 // the game clock, stepping back onto it only in silence, and a tone it went past in
-// silence heard from its start.
+// silence heard from its start; and the speaker's own rules for spans that come while
+// its output starts again and for when it may rest.
 const { describe, test } = require("node:test");
 const assert = require("node:assert/strict");
 const fs = require("node:fs");
@@ -158,5 +159,45 @@ describe("the speaker's ring", () => {
                   `${device.name}: the gap is ${gap} samples`);
       }
     }
+  });
+});
+
+describe("the speaker's rest", () => {
+  test("a resume's time decides whether the output may rest in silence", () => {
+    const quickMs = 17;
+    // [before, resume ms, a note waited for it, after]
+    const cases = [
+      [null, 3, false, true],     // a quick trial or pause's end lets it rest
+      [null, 3, true, true],
+      [true, 3, true, true],
+      [null, 30, false, null],    // a game's start on a busy machine says nothing
+      [true, 30, false, true],
+      [true, 30, true, false],    // a note waited for a slow wake: never again
+      [null, 30, true, false],
+      [null, 1600, false, false], // a browser that takes seconds
+      [true, 1600, false, false],
+      [false, 3, false, false],   // once slow, always
+    ];
+    for (const [before, ms, waited, after] of cases) {
+      assert.equal(Speaker.judged(before, ms, waited, quickMs), after,
+                   `${before} after a resume of ${ms} ms${waited ? " a note waited for" : ""}`);
+    }
+  });
+
+  test("spans that come while the output starts again join, a later one replacing the " +
+       "earlier from its first sample on", () => {
+    const span = (at, samples) => ({ at, samples: Int16Array.from(samples), now: at, madeAt: at });
+    const joined = Speaker.joined(span(100, [1, 2, 3, 4]), span(102, [7, 8, 9]));
+    assert.equal(joined.at, 100);
+    assert.deepEqual(Array.from(joined.samples), [1, 2, 7, 8, 9]);
+    assert.equal(joined.now, 102, "the later span's clock reading");
+    // Not meeting, or earlier than the first: the later span alone.
+    for (const later of [span(110, [5]), span(99, [5])]) {
+      assert.equal(Speaker.joined(span(100, [1, 2, 3, 4]), later), later);
+    }
+    // Never more than the ring holds.
+    const long = span(0, new Int16Array(Speaker.ringFrames));
+    const next = span(Speaker.ringFrames, [1]);
+    assert.equal(Speaker.joined(long, next), next);
   });
 });

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "backends/web/web_picture.h"
 
@@ -14,7 +16,10 @@ TEST(PageImage, ConvertsAChangedPictureAndLeavesAnUnchangedOneOut) {
   picture->palette[2] = 2;
   picture->pixels[5] = 2;  // green
   ASSERT_TRUE(image->update(*picture));
-  EXPECT_EQ(image->rgba()[5 * 4 + 1], 0xAA);
+  // Red, green, blue and alpha, byte by byte, for the green pixel and its black neighbour.
+  const std::uint8_t* rgba = image->rgba();
+  EXPECT_EQ(std::vector<std::uint8_t>(rgba + 4 * 4, rgba + 6 * 4),
+            (std::vector<std::uint8_t>{0x00, 0x00, 0x00, 0xFF, 0x00, 0xAA, 0x00, 0xFF}));
 
   // The closing box publishes the same picture at every tick: a copy is as unchanged.
   const auto copy = std::make_unique<Picture>(*picture);
