@@ -169,9 +169,11 @@ class Speaker {
     this.suspended = false;     // suspended by the speaker itself (held or resting)
     this.suspendedAt = null;    // when that suspension took effect, and the output's clock
     this.startMs = null;        // how long the output took to start
-    this.triesResting = false;  // started quickly: tries rests in silence until one says
+    this.triesResting = false;  // started quickly: tries a rest in each silence, until
+                                // a resume has said whether it may rest
+    this.triedInSilence = false;  // this silence has had its trial
     this.lastResumeMs = null;   // how long the last timed resume took
-    this.quickResume = null;    // resumes proved quick (true), one was slow (false)
+    this.quickResume = null;    // may rest (true), never (false), not known yet (null)
     this.quickResumeMs = 0;     // what counts as quick: set with the ring's delay
   }
 
@@ -288,6 +290,7 @@ class Speaker {
       return;
     }
     this.quietSince = null;
+    this.triedInSilence = false;
     const span = this.resampled(at, samples, now);
     if (this.resting) this.wake();
     if (this.send === null || this.context.state !== "running") {
@@ -340,7 +343,8 @@ class Speaker {
     if (this.quietSince === null) this.quietSince = now;
     if (now - this.quietSince < Speaker.restAfterMs) return;
     if (this.quickResume === null) {
-      this.tryResting().catch(() => {});
+      if (!this.triedInSilence) this.tryResting().catch(() => {});
+      this.triedInSilence = true;
       return;
     }
     this.resting = true;
