@@ -13,11 +13,16 @@
 // clock, flying the golden flight (tools/golden/flight.keys) as a replay, which hands
 // each key over exactly at its tick, so the flight measured is the simulator's; the
 // floor paces its pictures at the PC timer's ticks in the same way. Each run has a
-// browser of its own; the runs alternate, round after round, and the figures are the
-// medians over the rounds, each ratio taken within its round.
+// browser of its own. In each round the flights (sound on and off) and the floor run
+// side by side, at once, on the same cores, and are measured over the same stretch, so
+// that what slows the machine meanwhile slows all of them alike (on a shared machine,
+// the same work costs a third more in one minute than in the next); the other kinds
+// follow one by one. The figures are the medians over the rounds, each ratio taken
+// within its round.
 //
 // LH_ROUNDS (3) rounds of LH_FLIGHT_SECONDS (20) s each run; LH_ONLY=flight,floor,...
-// runs only those kinds (the ratios need flight and floor). For the sound's cost as a
+// runs only those kinds (the ratios need flight and floor); LH_TOGETHER=no runs the
+// flights and the floor one by one too. For the sound's cost as a
 // player has it, run it under bench/web/with_sound_server.sh: a browser without a
 // sound server plays into a stand-in output, which costs differently.
 const fs = require("node:fs");
@@ -126,17 +131,32 @@ function demo(eventLines) {
          `${eventLines.join("")}end 1000000\n`;
 }
 
+// Runs that wait for one another, once each is ready, to measure the same stretch.
+function meeting(runs) {
+  let waiting = runs;
+  let all;
+  const met = new Promise((resolve) => { all = resolve; });
+  return () => {
+    if (--waiting === 0) all();
+    return met;
+  };
+}
+
 // A browser of its own for one run, the page opened and made ready by `prepare`; then
 // kSeconds of its CPU, all processes, as a share of one core. `finish` looks at the
-// page at the end of the stretch.
-async function measured(url, prepare, finish = async () => ({})) {
+// page at the end of the stretch. With `ready` (a meeting), the stretch starts once
+// all the meeting's runs are ready.
+async function measured(url, prepare, finish = async () => ({}), ready = async () => {}) {
   const browser = await launchBrowser();
+  let met = false;
   try {
     const page = await browser.newPage();
     const errors = [];
     page.on("pageerror", (error) => errors.push(error.message));
     await page.goto(url);
     const facts = (await prepare(page)) || {};
+    met = true;
+    await ready();
     await sleep(kSettleMs);
     await page.evaluate(() => { if ("samplesHanded" in window) window.samplesHanded = 0; });
     const pid = browser.process().pid;
@@ -149,6 +169,7 @@ async function measured(url, prepare, finish = async () => ({})) {
     if (errors.length > 0) throw new Error(`the page failed: ${errors.join("; ")}`);
     return { share: 100 * (after - before) / seconds, ...facts };
   } finally {
+    if (!met) ready();  // a run that failed keeps none of the others waiting
     await browser.close();
   }
 }
@@ -187,7 +208,7 @@ async function asSimulated(page, keys) {
   return { reached: tick, simulated: screen === expected.screens[tick], handed };
 }
 
-async function flightRun(site, sound) {
+async function flightRun(site, sound, ready) {
   const keys = fs.readFileSync(path.join(repository, "tools", "golden", "flight.keys"), "utf8")
     .trim();
   return measured(`${site.url}index.html?start=12:00:00`, async (page) => {
@@ -195,7 +216,7 @@ async function flightRun(site, sound) {
     // Measured from the flight's start: the ship on the screen.
     await page.waitForFunction(() => /V/.test(window.lunarHopper.screenText().split("\n")
                                                 .slice(0, 24).join("")), { timeout: 10000 });
-  }, (page) => asSimulated(page, keys));
+  }, (page) => asSimulated(page, keys), ready);
 }
 
 // Straight ahead from the title until something is hit, then the closing box, which
@@ -221,14 +242,14 @@ async function pausedRun(site) {
 }
 
 // The floor, its canvas as large as the game's page shows the game's.
-const floorRun = (floorSite, size) => measured(
+const floorRun = (floorSite, size, ready) => measured(
   `${floorSite.url}floor.html?width=${size.width}&height=${size.height}`, async (page) => {
     await page.waitForFunction(() => window.floorTicks > 5);
     const shown = await canvasSize(page);
     if (shown.width !== size.width || shown.height !== size.height) {
       throw new Error(`the floor's canvas is ${shown.width} x ${shown.height}, not the game's`);
     }
-  });
+  }, undefined, ready);
 
 // The canvas's size on the page, in CSS pixels.
 const canvasSize = (page) => page.evaluate(() => {
@@ -266,9 +287,9 @@ const emptyRun = () => measured("about:blank", async () => {});
                 "CSS pixels");
 
     const kinds = [
-      ["flight", "the game in flight, sound on", () => flightRun(site, true)],
-      ["floor", "the floor: a new picture each tick", () => floorRun(floorSite, size)],
-      ["quiet", "the game in flight, sound off", () => flightRun(site, false)],
+      ["flight", "the game in flight, sound on", (ready) => flightRun(site, true, ready)],
+      ["floor", "the floor: a new picture each tick", (ready) => floorRun(floorSite, size, ready)],
+      ["quiet", "the game in flight, sound off", (ready) => flightRun(site, false, ready)],
       ["box", "the game in the closing box, sound off", () => boxRun(site, false)],
       ["tune", "the closing box, sound on (its tune)", () => boxRun(site, true)],
       ["paused", "the game paused (the Pause key)", () => pausedRun(site)],
@@ -277,7 +298,14 @@ const emptyRun = () => measured("about:blank", async () => {});
     const rounds = [];
     for (let round = 0; round < kRounds; ++round) {
       const runs = {};
-      for (const [kind, , run] of kinds) runs[kind] = await run();
+      const together = process.env.LH_TOGETHER === "no" ? [] :
+          kinds.filter(([kind]) => ["flight", "floor", "quiet"].includes(kind));
+      if (together.length > 1) {
+        const ready = meeting(together.length);
+        const shares = await Promise.all(together.map(([, , run]) => run(ready)));
+        together.forEach(([kind], i) => { runs[kind] = shares[i]; });
+      }
+      for (const [kind, , run] of kinds) if (!(kind in runs)) runs[kind] = await run();
       rounds.push(runs);
       console.log(`round ${round + 1}: ` + kinds.map(([kind]) => {
         const run = runs[kind];
@@ -287,7 +315,8 @@ const emptyRun = () => measured("about:blank", async () => {});
       }).join(", "));
     }
     console.log(`CPU of all the browser's processes over ${kSeconds} s, % of one core, ` +
-                `median of ${kRounds} rounds (least, most)`);
+                `median of ${kRounds} rounds (least, most)` +
+                (process.env.LH_TOGETHER === "no" ? "" : "; the flights and the floor side by side"));
     for (const [kind, name] of kinds) {
       const shares = rounds.map((runs) => runs[kind].share);
       const faults = rounds.filter((runs) => runs[kind].simulated === false ||
