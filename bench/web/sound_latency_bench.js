@@ -8,8 +8,10 @@
 // LH_EACH_NOTE=1 lists every note's figure too.
 //
 // The game clock's moments are taken at the page: the first picture the game shows in
-// each tick comes right after that tick's work, which is where the game calls play, so
-// a note played into a silent queue is as late after its play as it is after its tick.
+// each tick comes right after that tick's work, which may itself run late (a timer that
+// ends late); the earliest of them, against the ticks' own spacing, sets the clock's
+// grid, and a note's moment is its tick's place on that grid, whenever the game got to
+// run the tick.
 // The worklet's moments are the arrival of each output block it copies back, so they
 // include that message's way back to the page (well under a millisecond).
 const path = require("node:path");
@@ -114,9 +116,13 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
       while (clockTickSample(tick) > n) --tick;
       return tick;
     };
+    // The clock's grid: where tick 0 stands, from the tick shown earliest against it.
+    const kTickMs = 65536 * 1000 / 1193182;
+    const grid = Math.min(...Object.entries(outcome.firstShow)
+      .map(([tick, ms]) => ms - Number(tick) * kTickMs));
     const notes = onsets((n) => sound.get(n) || 0, first, last)
       .filter((n) => tickOf(n) in outcome.firstShow)
-      .map((n) => outcome.firstShow[tickOf(n)] + (n - clockTickSample(tickOf(n))) * 1000 / kRate)
+      .map((n) => grid + tickOf(n) * kTickMs + (n - clockTickSample(tickOf(n))) * 1000 / kRate)
       .filter((due) => due > outcome.tapStart + 200);
     // The notes as they left the worklet.
     const heard = outcome.blocks.flat();
