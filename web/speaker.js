@@ -5,9 +5,10 @@
 // a page served insecurely) a short delay behind the game clock, a later span
 // replacing what an earlier one said about the same samples. The browser lets sound
 // start only after a user gesture, so the speaker starts on the first key press or
-// click; of what the game rendered before then, only its latest span is kept. In a
-// long silence (most of a flight) the output rests, suspended, and costs nothing; the
-// next sound wakes it, and its first span goes out as soon as the output runs, with the
+// click; of what the game rendered before then, only its latest span is kept. In
+// silence (most of a flight) the output rests, suspended, and costs nothing: from a
+// tick after the last tone, its filter's fading tail counting as silence; the next
+// sound wakes it, and its first span goes out as soon as the output runs, with the
 // game clock read again then, so that the note keeps its place behind the clock. It
 // rests only where the output has shown that it runs again well within its delay:
 // every resume after a suspension is timed (a pause's end, a new game's start, a
@@ -44,6 +45,11 @@ function speakerRing() {
     }
     loud(n) {
       return n < this.end && Math.abs(this.buffer[n % this.size]) > kLoud;
+    }
+    // Whether any of these samples (signed 16-bit) is a tone's.
+    static sounds(samples) {
+      for (const sample of samples) if (Math.abs(sample) > kLoud * 32768) return true;
+      return false;
     }
     // Samples (signed 16-bit) for the game's samples from `at` on; `now`, the sample the
     // game clock stands at, or null to keep the output's own pace (the test clock).
@@ -144,12 +150,14 @@ function speakerProcessor(SampleRing, settings) {
 
 class Speaker {
   static ringFrames = 65536;  // over a second: more than the longest lag and what lies ahead
-  // Silence this long, all of it played out, lets the output rest: the game says it
-  // only after a whole tick of silence, and the gaps within a flight's sounds are
-  // shorter; far shorter than the silences between them (seconds), each of which then
-  // costs the running output only this much and the tick. A rest within a tune is
+  static SampleRing = speakerRing();
+  // Silence this long, and the ring's delay, let the output rest: the game's spans are
+  // made once a tick, so this is a whole tick of spans with no tone in them after the
+  // first, the last tone played out meanwhile. The gaps within a flight's sounds are
+  // shorter; the silences between them last seconds, and a running output costs in
+  // about a tenth of a second what a rest and a wake cost. A rest within a tune is
   // harmless, the wake being quick.
-  static restAfterMs = 100;
+  static restAfterMs = 50;
   // An output that started within this may well resume quickly too: it tries a rest in
   // silence. Browsers that resume slowly take seconds to start, and to resume, as well.
   static quickStartMs = 500;
@@ -263,8 +271,7 @@ class Speaker {
 
   async startProcessor() {
     const kBlockFrames = 1024;
-    const SampleRing = speakerRing();
-    const ring = new SampleRing(this.ringSettings(kBlockFrames));
+    const ring = new Speaker.SampleRing(this.ringSettings(kBlockFrames));
     let following = false;
     const node = this.context.createScriptProcessor(kBlockFrames, 0, 1);
     node.onaudioprocess = (event) => {
@@ -282,15 +289,22 @@ class Speaker {
 
   // What sounds from the game's sample `at` on (a view the caller reuses: copied here),
   // and the sample the game clock stands at (null on the test clock). No samples: the
-  // output already holds silence for everything it was handed, and nothing changes.
+  // output already holds silence for everything it was handed, and nothing changes. On
+  // the browser's clock a span with no tone in it, only the filter's fading tail, is
+  // silence too: it goes to a running output, and a resting one stays at rest. (The
+  // test clock waits for its output, which plays every sample.)
   play(at, samples, now) {
-    if (samples.length === 0) {
+    const quiet = samples.length === 0 ||
+                  (now !== null && !Speaker.SampleRing.sounds(samples));
+    if (samples.length === 0 || (quiet && this.resting)) {
       this.pending = null;
       this.restInSilence();
       return;
     }
-    this.quietSince = null;
-    this.triedInSilence = false;
+    if (!quiet) {
+      this.quietSince = null;
+      this.triedInSilence = false;
+    }
     const span = this.resampled(at, samples, now);
     if (this.resting) this.wake();
     if (this.send === null || this.context.state !== "running") {
@@ -305,6 +319,7 @@ class Speaker {
     }
     this.sendPending();
     this.send(span.at, span.samples, span.now);
+    if (quiet) this.restInSilence();
   }
 
   // An earlier span and a later one as one, the later one's samples replacing the
@@ -332,8 +347,10 @@ class Speaker {
     this.send(at, samples, now === null ? null : now + waited);
   }
 
-  // Once the game has said for restAfterMs that all it has is silence, the output has
-  // played it all out: it is suspended until the next sound.
+  // Once all the game has handed over for restAfterMs, and for the ring's delay, is
+  // silence, the output has played out the last tone: it is suspended until the next
+  // sound, what it still holds (silence) dropped, so that the next sound starts it
+  // afresh, from the sound's first sample.
   restInSilence() {
     if (this.resting || this.held || this.send === null || this.context.state !== "running") {
       return;
@@ -341,13 +358,14 @@ class Speaker {
     if (this.quickResume === false || (this.quickResume === null && !this.triesResting)) return;
     const now = performance.now();
     if (this.quietSince === null) this.quietSince = now;
-    if (now - this.quietSince < Speaker.restAfterMs) return;
+    if (now - this.quietSince < Math.max(Speaker.restAfterMs, this.quickResumeMs)) return;
     if (this.quickResume === null) {
       if (!this.triedInSilence) this.tryResting().catch(() => {});
       this.triedInSilence = true;
       return;
     }
     this.resting = true;
+    this.port.postMessage({ clear: true });
     this.suspend();
   }
 

@@ -184,6 +184,59 @@ describe("the speaker's rest", () => {
     }
   });
 
+  // A flight's sound as the page hands it over, a span of two ticks' samples at each
+  // tick: the speaker on a stand-in audio output and a clock the test moves.
+  async function flightSound(spanAt) {
+    let nowMs = 0;
+    const { Speaker: ClockedSpeaker } = vm.runInNewContext(`${source}; ({ Speaker })`,
+        { speakerRule, performance: { now: () => nowMs } });
+    const speaker = new ClockedSpeaker(48000);
+    const output = { state: "running", sampleRate: 48000, currentTime: 0, baseLatency: 0,
+                     suspends: 0, resumes: 0 };
+    output.suspend = () => { output.state = "suspended"; ++output.suspends; return Promise.resolve(); };
+    output.resume = () => { output.state = "running"; ++output.resumes; return Promise.resolve(); };
+    const sent = [];
+    const cleared = [];
+    Object.assign(speaker, {
+      context: output, quickResume: true, quickResumeMs: 17,
+      send: (at, samples, now) => sent.push({ at, loud: samples.some((v) => Math.abs(v) > 327) }),
+      port: { postMessage: (message) => { if (message.clear) cleared.push(nowMs); } },
+    });
+    const kTickMs = 1000 * 65536 / 1193182;
+    const kTickSamples = 2637;
+    const states = [];
+    for (let tick = 0; tick < spanAt.length; ++tick) {
+      nowMs = tick * kTickMs;
+      const samples = spanAt[tick](2 * kTickSamples);
+      speaker.play(tick * kTickSamples, samples, samples.length === 0 ? null : tick * kTickSamples + 50);
+      await new Promise((resolve) => setImmediate(resolve));  // the output's promises
+      states.push(speaker.resting ? "rest" : output.state === "running" ? "run" : "wait");
+    }
+    return { states, sent, cleared, output };
+  }
+  const loud = (n) => tone(n, 16000);
+  const tail = (n) => Int16Array.from({ length: n }, (_, i) => Math.round(300 * Math.exp(-i / 200)));
+  const none = () => new Int16Array(0);
+
+  test("the output rests a tick after its last tone, the filter's fading tail counting " +
+       "as silence, and the next tone wakes it", async () => {
+    const { states, sent, cleared, output } =
+        await flightSound([loud, loud, tail, tail, tail, none, none, loud, loud]);
+    assert.deepEqual(states, ["run", "run", "run", "rest", "rest", "rest", "rest", "run", "run"]);
+    assert.equal(output.suspends, 1);
+    assert.equal(output.resumes, 1);
+    assert.equal(cleared.length, 1, "what the ring held at the rest is dropped");
+    // Nothing handed over while resting; the waking tone goes out as the output runs.
+    assert.deepEqual(sent.map(({ loud: l }) => l), [true, true, false, false, true, true]);
+    assert.equal(sent[4].at, 7 * 2637);
+  });
+
+  test("a span with a single sample louder than the tail keeps the output running", async () => {
+    const faint = (n) => Int16Array.from({ length: n }, (_, i) => (i === n - 1 ? 400 : 0));
+    const { states } = await flightSound([loud, faint, faint, faint, tail, tail]);
+    assert.deepEqual(states, ["run", "run", "run", "run", "run", "rest"]);
+  });
+
   test("spans that come while the output starts again join, a later one replacing the " +
        "earlier from its first sample on", () => {
     const span = (at, samples) => ({ at, samples: Int16Array.from(samples), now: at, madeAt: at });
