@@ -20,6 +20,12 @@
 // follow one by one. The figures are the medians over the rounds, each ratio taken
 // within its round.
 //
+// Each flight is measured twice, with the floor beside it both times: the page's first
+// flight after it loaded, while the browser still compiles the game's code to its
+// fastest as it runs (a one-off for each load of the page), and a later flight, the
+// golden flight replayed again, as most of a player's flights are. The target is the
+// later flight's.
+//
 // LH_ROUNDS (3) rounds of LH_FLIGHT_SECONDS (20) s each run; LH_ONLY=flight,floor,...
 // runs only those kinds (the ratios need flight and floor); LH_TOGETHER=no runs the
 // flights and the floor one by one too. For the sound's cost as a
@@ -144,32 +150,45 @@ function meeting(runs) {
 
 // A browser of its own for one run, the page opened and made ready by `prepare`; then
 // kSeconds of its CPU, all processes, as a share of one core. `finish` looks at the
-// page at the end of the stretch. With `ready` (a meeting), the stretch starts once
-// all the meeting's runs are ready.
-async function measured(url, prepare, finish = async () => ({}), ready = async () => {}) {
+// page at the end of the stretch. With `again`, the page is made ready once more and a
+// second stretch measured the same way: its share is the run's, the first's is
+// `first`. With `meetings` (one for each stretch), a stretch starts once all its
+// meeting's runs are ready.
+async function measured(url, prepare, { finish = async () => ({}), again = null,
+                                        meetings = [] } = {}) {
   const browser = await launchBrowser();
-  let met = false;
+  const met = [];
   try {
     const page = await browser.newPage();
     const errors = [];
     page.on("pageerror", (error) => errors.push(error.message));
     await page.goto(url);
     const facts = (await prepare(page)) || {};
-    met = true;
-    await ready();
-    await sleep(kSettleMs);
-    await page.evaluate(() => { if ("samplesHanded" in window) window.samplesHanded = 0; });
-    const pid = browser.process().pid;
-    const before = treeCpuSeconds(pid);
-    const wall = performance.now();
-    await sleep(kSeconds * 1000);
-    const after = treeCpuSeconds(pid);
-    const seconds = (performance.now() - wall) / 1000;
-    Object.assign(facts, await finish(page));
+    const shares = [];
+    for (let stretch = 0; stretch < (again ? 2 : 1); ++stretch) {
+      if (stretch > 0) await again(page);
+      met.push(stretch);
+      if (meetings[stretch]) await meetings[stretch]();
+      await sleep(kSettleMs);
+      await page.evaluate(() => { if ("samplesHanded" in window) window.samplesHanded = 0; });
+      const pid = browser.process().pid;
+      const before = treeCpuSeconds(pid);
+      const wall = performance.now();
+      await sleep(kSeconds * 1000);
+      const after = treeCpuSeconds(pid);
+      const seconds = (performance.now() - wall) / 1000;
+      shares.push(100 * (after - before) / seconds);
+      const found = await finish(page);
+      // Each stretch's facts must hold: one that fails says so for the run.
+      for (const [key, value] of Object.entries(found)) {
+        facts[key] = value === false || facts[key] === false ? false : value;
+      }
+    }
     if (errors.length > 0) throw new Error(`the page failed: ${errors.join("; ")}`);
-    return { share: 100 * (after - before) / seconds, ...facts };
+    return { share: shares[shares.length - 1], first: again ? shares[0] : undefined, ...facts };
   } finally {
-    if (!met) ready();  // a run that failed keeps none of the others waiting
+    // A run that failed keeps none of the others waiting.
+    meetings.forEach((meeting, stretch) => { if (!met.includes(stretch)) meeting(); });
     await browser.close();
   }
 }
@@ -208,15 +227,27 @@ async function asSimulated(page, keys) {
   return { reached: tick, simulated: screen === expected.screens[tick], handed };
 }
 
-async function flightRun(site, sound, ready) {
+// Measured from the flight's start: the ship on the screen.
+const shipShown = (page) => page.waitForFunction(
+    () => /V/.test(window.lunarHopper.screenText().split("\n").slice(0, 24).join("")),
+    { timeout: 10000 });
+
+// The golden flight, then the same flight again in the same page.
+async function flightRun(site, sound, meetings) {
   const keys = fs.readFileSync(path.join(repository, "tools", "golden", "flight.keys"), "utf8")
     .trim();
   return measured(`${site.url}index.html?start=12:00:00`, async (page) => {
     await replayPage(page, goldenFlightDemo(), sound);
-    // Measured from the flight's start: the ship on the screen.
-    await page.waitForFunction(() => /V/.test(window.lunarHopper.screenText().split("\n")
-                                                .slice(0, 24).join("")), { timeout: 10000 });
-  }, (page) => asSimulated(page, keys), ready);
+    await shipShown(page);
+  }, {
+    finish: (page) => asSimulated(page, keys),
+    again: async (page) => {
+      await page.evaluate((text) => window.lunarHopper.restart(text), goldenFlightDemo());
+      await page.waitForFunction(() => window.lunarHopper.ticks() < 10);  // the new game's
+      await shipShown(page);
+    },
+    meetings,
+  });
 }
 
 // Straight ahead from the title until something is hit, then the closing box, which
@@ -227,9 +258,11 @@ async function boxRun(site, sound) {
     await replayPage(page, demo(["key 5.0 57 0 32\n"]), sound);
     await page.waitForFunction(() => window.lunarHopper.screenText().includes("PLAY AGAIN"),
                                { timeout: 60000, polling: 200 });
-  }, async (page) => ({
-    opened: await page.evaluate(() => window.lunarHopper.screenText().includes("PLAY AGAIN")),
-  }));
+  }, {
+    finish: async (page) => ({
+      opened: await page.evaluate(() => window.lunarHopper.screenText().includes("PLAY AGAIN")),
+    }),
+  });
 }
 
 // The game on the browser's clock with the Pause key pressed at its title.
@@ -241,15 +274,16 @@ async function pausedRun(site) {
   });
 }
 
-// The floor, its canvas as large as the game's page shows the game's.
-const floorRun = (floorSite, size, ready) => measured(
+// The floor, its canvas as large as the game's page shows the game's, over two
+// stretches as the flights.
+const floorRun = (floorSite, size, meetings) => measured(
   `${floorSite.url}floor.html?width=${size.width}&height=${size.height}`, async (page) => {
     await page.waitForFunction(() => window.floorTicks > 5);
     const shown = await canvasSize(page);
     if (shown.width !== size.width || shown.height !== size.height) {
       throw new Error(`the floor's canvas is ${shown.width} x ${shown.height}, not the game's`);
     }
-  }, undefined, ready);
+  }, { again: async () => {}, meetings });
 
 // The canvas's size on the page, in CSS pixels.
 const canvasSize = (page) => page.evaluate(() => {
@@ -287,9 +321,10 @@ const emptyRun = () => measured("about:blank", async () => {});
                 "CSS pixels");
 
     const kinds = [
-      ["flight", "the game in flight, sound on", (ready) => flightRun(site, true, ready)],
-      ["floor", "the floor: a new picture each tick", (ready) => floorRun(floorSite, size, ready)],
-      ["quiet", "the game in flight, sound off", (ready) => flightRun(site, false, ready)],
+      ["flight", "the game in flight, sound on", (meetings) => flightRun(site, true, meetings)],
+      ["floor", "the floor: a new picture each tick",
+       (meetings) => floorRun(floorSite, size, meetings)],
+      ["quiet", "the game in flight, sound off", (meetings) => flightRun(site, false, meetings)],
       ["box", "the game in the closing box, sound off", () => boxRun(site, false)],
       ["tune", "the closing box, sound on (its tune)", () => boxRun(site, true)],
       ["paused", "the game paused (the Pause key)", () => pausedRun(site)],
@@ -301,17 +336,19 @@ const emptyRun = () => measured("about:blank", async () => {});
       const together = process.env.LH_TOGETHER === "no" ? [] :
           kinds.filter(([kind]) => ["flight", "floor", "quiet"].includes(kind));
       if (together.length > 1) {
-        const ready = meeting(together.length);
-        const shares = await Promise.all(together.map(([, , run]) => run(ready)));
+        const meetings = [meeting(together.length), meeting(together.length)];
+        const shares = await Promise.all(together.map(([, , run]) => run(meetings)));
         together.forEach(([kind], i) => { runs[kind] = shares[i]; });
       }
-      for (const [kind, , run] of kinds) if (!(kind in runs)) runs[kind] = await run();
+      for (const [kind, , run] of kinds) if (!(kind in runs)) runs[kind] = await run([]);
       rounds.push(runs);
       console.log(`round ${round + 1}: ` + kinds.map(([kind]) => {
         const run = runs[kind];
         const note = run.reached === undefined ? "" :
             ` (tick ${run.reached}${run.simulated ? "" : ", NOT the simulated flight"})`;
-        return `${kind} ${run.share.toFixed(1)}${note}${run.opened === false ? " (NO box)" : ""}`;
+        const first = run.first === undefined ? "" : ` (first ${run.first.toFixed(1)})`;
+        return `${kind} ${run.share.toFixed(1)}${first}${note}` +
+               `${run.opened === false ? " (NO box)" : ""}`;
       }).join(", "));
     }
     console.log(`CPU of all the browser's processes over ${kSeconds} s, % of one core, ` +
@@ -321,19 +358,24 @@ const emptyRun = () => measured("about:blank", async () => {});
       const shares = rounds.map((runs) => runs[kind].share);
       const faults = rounds.filter((runs) => runs[kind].simulated === false ||
                                              runs[kind].opened === false).length;
+      const firsts = rounds.map((runs) => runs[kind].first).filter((share) => share !== undefined);
       console.log(`  ${name.padEnd(44)} ${median(shares).toFixed(1).padStart(6)}` +
                   `   (${Math.min(...shares).toFixed(1)}, ${Math.max(...shares).toFixed(1)})` +
+                  (firsts.length ? `; first flight's stretch ${median(firsts).toFixed(1)}` : "") +
                   (faults ? `  ${faults} run(s) NOT as simulated` : ""));
     }
-    const ratio = (kind, base) => median(rounds.map((runs) => runs[kind].share / runs[base].share))
-      .toFixed(2);
+    const ratio = (kind, base, stretch = "share") =>
+      median(rounds.map((runs) => runs[kind][stretch] / runs[base][stretch])).toFixed(2);
     const has = (kind) => kinds.some(([k]) => k === kind);
     if (has("floor")) {
       for (const [kind, name] of [["flight", "in flight, sound on"], ["quiet", "in flight, sound off"],
                                   ["box", "in the closing box"]]) {
-        if (has(kind)) console.log(`the game ${name} against the floor: ${ratio(kind, "floor")} x`);
+        if (!has(kind)) continue;
+        const first = rounds.every((runs) => runs[kind].first !== undefined)
+          ? `; in the first flight after the page loaded ${ratio(kind, "floor", "first")} x` : "";
+        console.log(`the game ${name} against the floor: ${ratio(kind, "floor")} x${first}`);
       }
-      console.log("  (target: flight <= 1.2 x the floor)");
+      console.log("  (target: flight <= 1.2 x the floor, in a later flight)");
     }
     if (has("box") && has("paused")) {
       console.log(`the closing box against the paused game: ${ratio("box", "paused")} x`);
