@@ -26,6 +26,7 @@
 // output waited for rather than the sound's start skipped.
 function speakerRing() {
   const kLoud = 0.01;  // louder than this is a tone, not silence or a filter's fading tail
+  const loudSample = (sample) => Math.abs(sample) > kLoud * 32768;  // of the game's, 16-bit
   return class SampleRing {
     // delay: frames the output stays behind the game clock. quietStep: how far out of
     // step the output may fall before it steps back onto the game clock in silence;
@@ -48,8 +49,7 @@ function speakerRing() {
     }
     // Whether any of these samples (signed 16-bit) is a tone's.
     static sounds(samples) {
-      for (const sample of samples) if (Math.abs(sample) > kLoud * 32768) return true;
-      return false;
+      return samples.some(loudSample);
     }
     // Samples (signed 16-bit) for the game's samples from `at` on; `now`, the sample the
     // game clock stands at, or null to keep the output's own pace (the test clock).
@@ -57,7 +57,7 @@ function speakerRing() {
       const target = now === null ? null : Math.round(now - this.delay);
       // Whether sample n is loud once this span is in.
       const loudAfter = (n) => (n >= at && n < at + samples.length
-                                ? Math.abs(samples[n - at]) > kLoud * 32768 : this.loud(n));
+                                ? loudSample(samples[n - at]) : this.loud(n));
       if (!this.playing) {
         // A start: from the first of these samples, should the output come later than
         // its delay allows, so that the sound's start is heard; up to the longest lag.
@@ -94,7 +94,7 @@ function speakerRing() {
       // just as its tick began) is heard from its start, a little late, not cut short.
       // One begun further back than catchUp plays on from where the output is.
       for (let n = Math.max(at, this.quietSince); n < this.next && n < at + samples.length; ++n) {
-        if (Math.abs(samples[n - at]) > kLoud * 32768) {
+        if (loudSample(samples[n - at])) {
           if (n >= this.next - this.catchUp) this.next = n;
           break;
         }
