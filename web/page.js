@@ -9,7 +9,14 @@
 (() => {
   const params = new URLSearchParams(location.search);
   const canvas = document.getElementById("screen");
-  const context = canvas.getContext("2d");
+  // The picture is drawn through an OffscreenCanvas where the browser has one: its
+  // pictures go to the screen by themselves, so that a new one each tick does not have
+  // the browser update and commit the whole page around it, which costs more than the
+  // game's own tick. The canvas element stays in the page and is scaled as before.
+  const context = typeof OffscreenCanvasRenderingContext2D === "function" &&
+                  canvas.transferControlToOffscreen
+                      ? canvas.transferControlToOffscreen().getContext("2d")
+                      : canvas.getContext("2d");
   let picture = null;  // an ImageData over the game's own picture bytes, made once
   const notice = document.getElementById("notice");
   const soundHint = document.getElementById("sound-hint");
@@ -349,6 +356,9 @@
       }
       return text;
     },
+    // The canvas's own pixels, RGBA, as drawn (its element cannot be read once its
+    // drawing has moved to an OffscreenCanvas).
+    canvasPixels: () => context.getImageData(0, 0, canvas.width, canvas.height).data,
     ticks: () => module ? module._lh_web_ticks() : -1,
     eventsWaiting: () => events.length,
     // Test clock: lets the clock move on by n ticks; resolves with the tick at which

@@ -3,7 +3,7 @@
 // [site folder]):
 //   - the site's size, each file and all, raw and gzip-compressed;
 //   - the time from navigation to the first picture of the title in headless Chromium,
-//     watched from outside through the canvas's pixels;
+//     watched through the pixels the canvas holds;
 //   - the CPU time of all the browser's processes (its whole process tree, read from
 //     /proc) over a stretch of the game in flight, with the sound on as a player has it
 //     and with it off, in the closing box, paused, beside the floor (a bare page that
@@ -71,9 +71,8 @@ async function firstPictureMs(browser, url) {
   await page.evaluateOnNewDocument(() => {
     window.firstPicture = new Promise((resolve) => {
       const look = () => {
-        const canvas = document.getElementById("screen");
-        if (canvas) {
-          const data = canvas.getContext("2d").getImageData(0, 0, 320, 200).data;
+        if (window.lunarHopper) {
+          const data = window.lunarHopper.canvasPixels();
           for (let i = 0; i < data.length; i += 4) {
             if (data[i] | data[i + 1] | data[i + 2]) {
               resolve(performance.now());
