@@ -183,59 +183,74 @@ describe("the game in the browser", { timeout: 240000 }, () => {
     await page.close();
   });
 
-  test("the screen shows the canvas's picture as it changes, each pixel enlarged with " +
-       "hard edges", async () => {
-    const { page } = await openGame(shared.browser, shared.site.url, "12:00:00");
-    await page.setViewport({ width: 1280, height: 1000 });
-    // What the window shows at the middle of each of the raster's pixels, against the
-    // pixels the canvas holds: counts of the pixels that differ, and of those not black.
-    const compare = async () => {
-      const box = await page.$eval("#screen", (canvas) => canvas.getBoundingClientRect().toJSON());
-      // The picture drawn, then two frames of the page's: the window has it by then.
-      await page.evaluate(() => new Promise((resolve) =>
-        requestAnimationFrame(() => requestAnimationFrame(resolve))));
-      const shot = await page.screenshot({ encoding: "base64" });
-      return page.evaluate(async (png, { x, y, width, height }) => {
-        const image = new Image();
-        image.src = `data:image/png;base64,${png}`;
-        await image.decode();
-        const decoder = document.createElement("canvas");
-        decoder.width = image.width;
-        decoder.height = image.height;
-        const context = decoder.getContext("2d");
-        context.drawImage(image, 0, 0);
-        const shown = context.getImageData(0, 0, image.width, image.height).data;
-        const held = window.lunarHopper.canvasPixels();
-        let differ = 0;
-        let lit = 0;
-        for (let row = 0; row < 200; ++row) {
-          for (let column = 0; column < 320; ++column) {
-            const at = 4 * (Math.floor(y + (row + 0.5) * height / 200) * image.width +
-                            Math.floor(x + (column + 0.5) * width / 320));
-            const own = 4 * (row * 320 + column);
-            if (held[own] | held[own + 1] | held[own + 2]) ++lit;
-            for (let channel = 0; channel < 3; ++channel) {
-              if (shown[at + channel] !== held[own + channel]) {
-                ++differ;
-                break;
+  // Drawn through an OffscreenCanvas, and on the canvas itself in a browser without one.
+  const withoutOffscreen = () => { delete window.OffscreenCanvasRenderingContext2D; };
+  for (const [drawing, prepare, transferred] of [["an OffscreenCanvas", null, true],
+                                                 ["the canvas", withoutOffscreen, false]]) {
+    test(`the screen shows the canvas's picture as it changes, drawn through ${drawing}, ` +
+         "each pixel enlarged with hard edges", async () => {
+      const { page } = await openGame(shared.browser, shared.site.url, "12:00:00", prepare);
+      await page.setViewport({ width: 1280, height: 1000 });
+      // What the window shows at the middle of each of the raster's pixels, against the
+      // pixels the canvas holds: counts of the pixels that differ, and of those not black.
+      const compare = async () => {
+        const box = await page.$eval("#screen",
+                                     (canvas) => canvas.getBoundingClientRect().toJSON());
+        // The picture drawn, then two frames of the page's: the window has it by then.
+        await page.evaluate(() => new Promise((resolve) =>
+          requestAnimationFrame(() => requestAnimationFrame(resolve))));
+        const shot = await page.screenshot({ encoding: "base64" });
+        return page.evaluate(async (png, { x, y, width, height }) => {
+          const image = new Image();
+          image.src = `data:image/png;base64,${png}`;
+          await image.decode();
+          const decoder = document.createElement("canvas");
+          decoder.width = image.width;
+          decoder.height = image.height;
+          const context = decoder.getContext("2d");
+          context.drawImage(image, 0, 0);
+          const shown = context.getImageData(0, 0, image.width, image.height).data;
+          const held = window.lunarHopper.canvasPixels();
+          let differ = 0;
+          let lit = 0;
+          for (let row = 0; row < 200; ++row) {
+            for (let column = 0; column < 320; ++column) {
+              const at = 4 * (Math.floor(y + (row + 0.5) * height / 200) * image.width +
+                              Math.floor(x + (column + 0.5) * width / 320));
+              const own = 4 * (row * 320 + column);
+              if (held[own] | held[own + 1] | held[own + 2]) ++lit;
+              for (let channel = 0; channel < 3; ++channel) {
+                if (shown[at + channel] !== held[own + channel]) {
+                  ++differ;
+                  break;
+                }
               }
             }
           }
+          return { differ, lit, box: `${width} x ${height} at ${x}, ${y}` };
+        }, shot, box);
+      };
+      await stepTo(page, 30);  // the title
+      // A canvas whose drawing has moved to an OffscreenCanvas has no context of its own.
+      assert.equal(await page.$eval("#screen", (canvas) => {
+        try {
+          canvas.getContext("2d");
+          return false;
+        } catch {
+          return true;
         }
-        return { differ, lit, box: `${width} x ${height} at ${x}, ${y}` };
-      }, shot, box);
-    };
-    await stepTo(page, 30);  // the title
-    const title = await compare();
-    await pressKey(page, "Space");
-    await stepTo(page, 60);  // in flight, the picture scrolled on
-    const flight = await compare();
-    for (const seen of [title, flight]) {
-      assert.ok(seen.lit > 200, JSON.stringify(seen));
-      assert.equal(seen.differ, 0, JSON.stringify(seen));
-    }
-    await page.close();
-  });
+      }), transferred);
+      const title = await compare();
+      await pressKey(page, "Space");
+      await stepTo(page, 60);  // in flight, the picture scrolled on
+      const flight = await compare();
+      for (const seen of [title, flight]) {
+        assert.ok(seen.lit > 200, JSON.stringify(seen));
+        assert.equal(seen.differ, 0, JSON.stringify(seen));
+      }
+      await page.close();
+    });
+  }
 
   test("?scaling=crt gives each raster row a dark gap where the canvas has two device " +
        "pixels to a row, and stays sharp below that", async () => {
