@@ -12,10 +12,10 @@
 // game clock read again then, so that the note keeps its place behind the clock. It
 // rests only where the output has shown that it runs again well within its delay:
 // every resume after a suspension is timed (a pause's end, a new game's start, a
-// wake, and a rest tried in silence by an output that started quickly), and until one
-// was quick, or once a note waited for a slow one or one took seconds, the output runs
-// on through silence as before (some browsers take seconds to resume, which would cut
-// a note).
+// wake, and a rest tried in a long silence by an output that started quickly), and
+// until one was quick, or once a note waited for a slow one or one took seconds, the
+// output runs on through silence as before (some browsers take seconds to resume,
+// which would cut a note).
 
 // The ring of samples between the game and the audio output, held by the game's sample
 // numbers. Written out as source text into the worklet too, so it names nothing
@@ -158,6 +158,12 @@ class Speaker {
   // about a tenth of a second what a rest and a wake cost. A rest within a tune is
   // harmless, the wake being quick.
   static restAfterMs = 50;
+  // A rest tried to time the output's resume, while none has said whether it may rest,
+  // waits for a longer silence than a tune's gaps between its notes (the title tune's
+  // longest is about a quarter of a second): where the resume takes seconds, it would
+  // stop the tune for as long. A flight's silences last seconds, and even a slow resume
+  // is over before the next sound.
+  static trialAfterMs = 500;
   // An output that started within this may well resume quickly too: it tries a rest in
   // silence. Browsers that resume slowly take seconds to start, and to resume, as well.
   static quickStartMs = 500;
@@ -358,10 +364,13 @@ class Speaker {
     if (this.quickResume === false || (this.quickResume === null && !this.triesResting)) return;
     const now = performance.now();
     if (this.quietSince === null) this.quietSince = now;
-    if (now - this.quietSince < Math.max(Speaker.restAfterMs, this.quickResumeMs)) return;
+    const quietMs = now - this.quietSince;
+    if (quietMs < Math.max(Speaker.restAfterMs, this.quickResumeMs)) return;
     if (this.quickResume === null) {
-      if (!this.triedInSilence) this.tryResting().catch(() => {});
-      this.triedInSilence = true;
+      if (quietMs >= Speaker.trialAfterMs && !this.triedInSilence) {
+        this.triedInSilence = true;
+        this.tryResting().catch(() => {});
+      }
       return;
     }
     this.resting = true;
@@ -376,7 +385,7 @@ class Speaker {
     this.resume(true).then(() => this.sendPending(), () => {});
   }
 
-  // A rest tried in silence, while no resume has said whether the output may rest
+  // A rest tried in a long silence, while no resume has said whether the output may rest
   // (the first game's, before any pause): suspended and resumed at once, its resume
   // timed as every other. A note that comes meanwhile goes out as the output runs
   // again, in its place where the resume is quick.

@@ -186,7 +186,9 @@ describe("the speaker's rest", () => {
 
   // A flight's sound as the page hands it over, a span of two ticks' samples at each
   // tick: the speaker on a stand-in audio output and a clock the test moves.
-  async function flightSound(spanAt) {
+  // quickResume: whether a resume has said the output may rest (null: none yet, and
+  // the output started quickly, so it tries a rest).
+  async function flightSound(spanAt, { quickResume = true } = {}) {
     let nowMs = 0;
     const { Speaker: ClockedSpeaker } = vm.runInNewContext(`${source}; ({ Speaker })`,
         { speakerRule, performance: { now: () => nowMs } });
@@ -198,7 +200,7 @@ describe("the speaker's rest", () => {
     const sent = [];
     const cleared = [];
     Object.assign(speaker, {
-      context: output, quickResume: true, quickResumeMs: 17,
+      context: output, quickResume, triesResting: true, quickResumeMs: 17,
       send: (at, samples, now) => sent.push({ at, loud: samples.some((v) => Math.abs(v) > 327) }),
       port: { postMessage: (message) => { if (message.clear) cleared.push(nowMs); } },
     });
@@ -212,7 +214,7 @@ describe("the speaker's rest", () => {
       await new Promise((resolve) => setImmediate(resolve));  // the output's promises
       states.push(speaker.resting ? "rest" : output.state === "running" ? "run" : "wait");
     }
-    return { states, sent, cleared, output };
+    return { states, sent, cleared, output, speaker };
   }
   const loud = (n) => tone(n, 16000);
   const tail = (n) => Int16Array.from({ length: n }, (_, i) => Math.round(300 * Math.exp(-i / 200)));
@@ -229,6 +231,24 @@ describe("the speaker's rest", () => {
     // Nothing handed over while resting; the waking tone goes out as the output runs.
     assert.deepEqual(sent.map(({ loud: l }) => l), [true, true, false, false, true, true]);
     assert.equal(sent[4].at, 7 * 2637);
+  });
+
+  test("a rest to time the output's resume is tried only in a silence longer than a " +
+       "tune's gaps between its notes", async () => {
+    const gap = [none, none, none, none];  // about a fifth of a second, as the title tune's
+    const tune = await flightSound([loud, loud, ...gap, loud, loud, ...gap, loud],
+                                   { quickResume: null });
+    assert.equal(tune.output.suspends, 0, "the tune plays on through its gaps");
+    assert.ok(tune.states.every((state) => state === "run"), tune.states.join());
+    assert.equal(tune.speaker.quickResume, null);
+    // A flight's silence: the trial's quick resume lets the output rest from then on.
+    const flight = await flightSound([loud, loud, ...Array(14).fill(none), loud],
+                                     { quickResume: null });
+    assert.equal(flight.speaker.quickResume, true);
+    const firstRest = flight.states.indexOf("rest");
+    assert.ok(firstRest * 1000 * 65536 / 1193182 >= 2 * 54.9 + Speaker.trialAfterMs,
+              flight.states.join());
+    assert.equal(flight.states[flight.states.length - 1], "run", "the next tone wakes it");
   });
 
   test("a span with a single sample louder than the tail keeps the output running", async () => {
