@@ -159,10 +159,12 @@ class Speaker {
   // harmless, the wake being quick.
   static restAfterMs = 50;
   // A rest tried to time the output's resume, while none has said whether it may rest,
-  // waits for a longer silence than a tune's gaps between its notes (the title tune's
-  // longest is about a quarter of a second): where the resume takes seconds, it would
-  // stop the tune for as long. A flight's silences last seconds, and even a slow resume
-  // is over before the next sound.
+  // comes as any rest does where the output started within the ring's delay; where it
+  // took longer it waits for a longer silence than a tune's gaps between its notes (the
+  // title tune's longest is about a quarter of a second), since some browsers start in
+  // a second but take seconds to resume, which would stop the tune for as long. A
+  // flight's silences last seconds, and even a slow resume is over before the next
+  // sound.
   static trialAfterMs = 500;
   // An output that started within this may well resume quickly too: it tries a rest in
   // silence. Browsers that resume slowly take seconds to start, and to resume, as well.
@@ -367,7 +369,8 @@ class Speaker {
     const quietMs = now - this.quietSince;
     if (quietMs < Math.max(Speaker.restAfterMs, this.quickResumeMs)) return;
     if (this.quickResume === null) {
-      if (quietMs >= Speaker.trialAfterMs && !this.triedInSilence) {
+      const startedQuickly = this.startMs !== null && this.startMs <= this.quickResumeMs;
+      if ((startedQuickly || quietMs >= Speaker.trialAfterMs) && !this.triedInSilence) {
         this.triedInSilence = true;
         this.tryResting().catch(() => {});
       }

@@ -187,8 +187,8 @@ describe("the speaker's rest", () => {
   // A flight's sound as the page hands it over, a span of two ticks' samples at each
   // tick: the speaker on a stand-in audio output and a clock the test moves.
   // quickResume: whether a resume has said the output may rest (null: none yet, and
-  // the output started quickly, so it tries a rest).
-  async function flightSound(spanAt, { quickResume = true } = {}) {
+  // the output started quickly enough to try a rest, in startMs).
+  async function flightSound(spanAt, { quickResume = true, startMs = 300 } = {}) {
     let nowMs = 0;
     const { Speaker: ClockedSpeaker } = vm.runInNewContext(`${source}; ({ Speaker })`,
         { speakerRule, performance: { now: () => nowMs } });
@@ -200,7 +200,7 @@ describe("the speaker's rest", () => {
     const sent = [];
     const cleared = [];
     Object.assign(speaker, {
-      context: output, quickResume, triesResting: true, quickResumeMs: 17,
+      context: output, quickResume, triesResting: true, quickResumeMs: 17, startMs,
       send: (at, samples, now) => sent.push({ at, loud: samples.some((v) => Math.abs(v) > 327) }),
       port: { postMessage: (message) => { if (message.clear) cleared.push(nowMs); } },
     });
@@ -233,14 +233,18 @@ describe("the speaker's rest", () => {
     assert.equal(sent[4].at, 7 * 2637);
   });
 
-  test("a rest to time the output's resume is tried only in a silence longer than a " +
-       "tune's gaps between its notes", async () => {
+  test("a rest to time the output's resume is tried in a silence longer than a tune's " +
+       "gaps between its notes, or in any where the output started within its delay",
+       async () => {
     const gap = [none, none, none, none];  // about a fifth of a second, as the title tune's
-    const tune = await flightSound([loud, loud, ...gap, loud, loud, ...gap, loud],
-                                   { quickResume: null });
+    const tuneSound = [loud, loud, ...gap, loud, loud, ...gap, loud];
+    const tune = await flightSound(tuneSound, { quickResume: null });
     assert.equal(tune.output.suspends, 0, "the tune plays on through its gaps");
     assert.ok(tune.states.every((state) => state === "run"), tune.states.join());
     assert.equal(tune.speaker.quickResume, null);
+    const quickStart = await flightSound(tuneSound, { quickResume: null, startMs: 8 });
+    assert.equal(quickStart.speaker.quickResume, true, "tried in the tune's first gap");
+    assert.ok(quickStart.output.suspends >= 1);
     // A flight's silence: the trial's quick resume lets the output rest from then on.
     const flight = await flightSound([loud, loud, ...Array(14).fill(none), loud],
                                      { quickResume: null });
