@@ -12,10 +12,10 @@
 // game clock read again then, so that the note keeps its place behind the clock. It
 // rests only where the output has shown that it runs again well within its delay:
 // every resume after a suspension is timed (a pause's end, a new game's start, a
-// wake, and a rest tried in a long silence by an output that started quickly), and
-// until one was quick, or once a note waited for a slow one or one took seconds, the
-// output runs on through silence as before (some browsers take seconds to resume,
-// which would cut a note).
+// wake, and a rest tried in silence by an output that started quickly, in a long
+// silence unless it started within its delay), and until one was quick, or once a
+// note waited for a slow one or one took seconds, the output runs on through silence
+// as before (some browsers take seconds to resume, which would cut a note).
 
 // The ring of samples between the game and the audio output, held by the game's sample
 // numbers. Written out as source text into the worklet too, so it names nothing
@@ -167,7 +167,8 @@ class Speaker {
   // sound.
   static trialAfterMs = 500;
   // An output that started within this may well resume quickly too: it tries a rest in
-  // silence. Browsers that resume slowly take seconds to start, and to resume, as well.
+  // silence. Some browsers that resume slowly take seconds to start as well; others
+  // start within a second (hence the longer silence for the trial).
   static quickStartMs = 500;
 
   constructor(rate, onStarted, onFailed) {
@@ -388,7 +389,7 @@ class Speaker {
     this.resume(true).then(() => this.sendPending(), () => {});
   }
 
-  // A rest tried in a long silence, while no resume has said whether the output may rest
+  // A rest tried in silence, while no resume has said whether the output may rest
   // (the first game's, before any pause): suspended and resumed at once, its resume
   // timed as every other. A note that comes meanwhile goes out as the output runs
   // again, in its place where the resume is quick.
