@@ -184,6 +184,7 @@ describe("the speaker's rest", () => {
     }
   });
 
+  const kTickMs = 1000 * 65536 / 1193182;
   // A flight's sound as the page hands it over, a span of two ticks' samples at each
   // tick: the speaker on a stand-in audio output and a clock the test moves.
   // quickResume: whether a resume has said the output may rest (null: none yet, and
@@ -204,7 +205,6 @@ describe("the speaker's rest", () => {
       send: (at, samples, now) => sent.push({ at, loud: samples.some((v) => Math.abs(v) > 327) }),
       port: { postMessage: (message) => { if (message.clear) cleared.push(nowMs); } },
     });
-    const kTickMs = 1000 * 65536 / 1193182;
     const kTickSamples = 2637;
     const states = [];
     for (let tick = 0; tick < spanAt.length; ++tick) {
@@ -250,7 +250,7 @@ describe("the speaker's rest", () => {
                                      { quickResume: null });
     assert.equal(flight.speaker.quickResume, true);
     const firstRest = flight.states.indexOf("rest");
-    assert.ok(firstRest * 1000 * 65536 / 1193182 >= 2 * 54.9 + Speaker.trialAfterMs,
+    assert.ok(firstRest * kTickMs >= 2 * kTickMs + Speaker.trialAfterMs,
               flight.states.join());
     assert.equal(flight.states[flight.states.length - 1], "run", "the next tone wakes it");
   });
